@@ -1,11 +1,16 @@
 // Tracked new/delete against the runtime's malloc/free, logging off (the
 // default) and wiping on (the default). Aim: at most 1.5x the plain pair at
-// 16 and 256 bytes.
+// 16 and 256 bytes. The programs always have other threads (sound, the GL
+// driver's), which makes every call take the tracker's lock: the pairs are
+// timed again last, with a second thread alive.
 #include "Core/Memory/MemTracker.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -47,10 +52,26 @@ void TrackedVormNewDelete(benchmark::State& state)
     }
 }
 
+// A thread that waits until the process ends. Once it exists the runtime
+// and the tracker no longer take the process for single-threaded.
+void StartIdleThread(const benchmark::State&)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            for (;;)
+                pause();
+        }).detach();
+    });
+}
+
 } // namespace
 
 BENCHMARK(PlainMallocFree)->Arg(16)->Arg(256)->Arg(4096);
 BENCHMARK(TrackedNewDelete)->Arg(16)->Arg(256)->Arg(4096);
 BENCHMARK(TrackedVormNewDelete)->Arg(16)->Arg(256)->Arg(4096);
+// Registered last: from here on the process has a second thread.
+BENCHMARK(PlainMallocFree)->Name("PlainMallocFree/OtherThread")->Setup(StartIdleThread)->Arg(16)->Arg(256);
+BENCHMARK(TrackedNewDelete)->Name("TrackedNewDelete/OtherThread")->Setup(StartIdleThread)->Arg(16)->Arg(256);
 
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ pkg-config
   libboost-dev librapidxml-dev
-  libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+  libglew-dev libglu1-mesa-dev libgl1-mesa-dri mesa-vulkan-drivers
   libdevil-dev libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick time

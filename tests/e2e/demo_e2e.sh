@@ -2,7 +2,8 @@
 # End to end: runs world_demo and nature1_demo on their own Xvfb display,
 # presses keys with xdotool, checks the console messages, probes screenshots
 # (sky, terrain, water, grass, shadows, wireframe) and ends each with SIGTERM:
-# exit code 0, no leaks in memleaks.log, no GL error printed.
+# exit code 0, no leaks in memleaks.log, no GL error printed. Both run once
+# more on Mesa's zink.
 #   demo_e2e.sh <build dir> <source dir>
 set -uo pipefail
 
@@ -212,6 +213,29 @@ if start nature1_demo; then
   [ "$lg" -gt "$lr" ] && [ "$lg" -gt "$lb" ] || fail "nature1 after F6: no green terrain ($lr $lg $lb)"
   stop
 fi
+
+# ---- both programs on Mesa's zink over lavapipe ----
+# A second GL implementation, whose shader compiler allocates on threads of
+# its own. Its picture does not reach Xvfb's screen here, so the run itself
+# is checked: lavapipe loaded, the loop answers F1, exit code 0 at SIGTERM,
+# no leak, no complaint from the tracker.
+for demo in world_demo nature1_demo; do
+  failed_before=$failures
+  cp "$build/$demo" "$work/bin/"
+  log="$shots/$demo-zink.log"
+  rm -f "$work/bin/memleaks.log"
+  (cd "$work/bin" && exec env GALLIUM_DRIVER=zink LIBGL_ALWAYS_SOFTWARE=1 "./$demo") >"$log" 2>&1 &
+  pid=$!
+  wid=$(timeout 60 xdotool search --sync --name VormWindow | head -1)
+  [ -n "$wid" ] && xdotool windowfocus "$wid"
+  press "Is Wireframe mode? 1" F1
+  grep -q libvulkan_lvp "/proc/$pid/maps" 2>/dev/null || fail "$demo: zink did not load lavapipe"
+  sleep 2
+  complaint=$(grep -a -m1 MemTracker "$log")
+  [ -z "$complaint" ] || fail "$demo on zink: the tracker complained: $complaint"
+  stop
+  [ $failures -gt $failed_before ] || echo "$demo on zink: ran, answered F1, ended cleanly"
+done
 
 # ---- failed starts: a message naming what is missing, exit code 1, no hang ----
 # Runs world_demo from a bin/ whose ../data is the folder given; prints its output.

@@ -3,8 +3,13 @@
 // exit. Prints the source line of a leaked block on stdout.
 #include "Core/Memory/MemTracker.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 namespace Vorm {
 namespace Probe {
@@ -27,6 +32,92 @@ __attribute__((destructor)) void ReleaseLate()
 {
     if (g_lateBlock)
         VORM_DELETE g_lateBlock;
+}
+
+// "threads": workers churn blocks of their own, of the runtime library's
+// (a string stream's buffer) and of each other (freed on another thread)
+// while the main thread keeps blocks of its own. Each checks that its
+// blocks carry its own owner; the report at exit must list exactly the
+// main thread's blocks.
+const int kKept = 64;
+const int kWorkers = 4;
+const unsigned kChurnedAtLeast = 200000;
+
+std::atomic<unsigned> g_allocations{0};
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_wrongOwners{0};
+std::mutex g_handoverMutex;
+std::vector<int*> g_handover;
+unsigned g_keepLine;
+
+bool OwnedBy(const void* p, const char* function)
+{
+    const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(p);
+    return unit && std::strcmp(unit->m_szSourceFunc, function) == 0;
+}
+
+void Churn(int worker)
+{
+    for (int round = 0; !g_stop; ++round)
+    {
+        int* p = VORM_NEW int[1 + (round + worker) % 40];
+        g_allocations.fetch_add(1);
+        if (!OwnedBy(p, VORM_FUNCTION_NAME))
+            g_wrongOwners.fetch_add(1);
+        std::ostringstream text;
+        text << "a text long enough to leave the string's own buffer " << round;
+        int* theirs = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_handoverMutex);
+            g_handover.push_back(p);
+            if (g_handover.size() > 8)
+            {
+                theirs = g_handover.front();
+                g_handover.erase(g_handover.begin());
+            }
+        }
+        VORM_DELETE[] theirs;
+    }
+}
+
+// Sets the owner, lets the workers allocate before the block is taken, and
+// checks that the block still got the owner this thread set.
+int* Keep(int value)
+{
+    g_keepLine = __LINE__ + 1;
+    MemTracker::SetOwner(VORM_SOURCE_FILE, __LINE__, VORM_FUNCTION_NAME);
+    const unsigned before = g_allocations.load();
+    while (g_allocations.load() < before + 2)
+        std::this_thread::yield();
+    int* p = new int(value);
+    if (!OwnedBy(p, VORM_FUNCTION_NAME))
+        g_wrongOwners.fetch_add(1);
+    return p;
+}
+
+int Threads()
+{
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back(Churn, w);
+    std::vector<int*> kept;
+    for (int i = 0; i < kKept; ++i)
+        kept.push_back(Keep(i));
+    while (g_allocations.load() < kChurnedAtLeast)
+        std::this_thread::yield();
+    g_stop = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    // Only the kept blocks stay: the containers' own go first.
+    for (int* p : g_handover)
+        VORM_DELETE[] p;
+    g_handover = std::vector<int*>();
+    g_sink = kept.back();
+    kept = std::vector<int*>();
+    std::printf("%u\n", g_keepLine);
+    if (g_wrongOwners)
+        std::fprintf(stderr, "%d blocks with another thread's owner\n", g_wrongOwners.load());
+    return g_wrongOwners ? 1 : 0;
 }
 
 } // namespace Probe
@@ -60,6 +151,10 @@ int main(int argc, char** argv)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
         VORM_DELETE a; // wrong form on purpose
 #pragma GCC diagnostic pop
+    }
+    else if (std::strcmp(mode, "threads") == 0)
+    {
+        return Vorm::Probe::Threads();
     }
     else
     {

@@ -179,6 +179,35 @@ TEST(MemTrackerProbe, LeakReportAtExit)
               row.substr(fixed.size()));
 }
 
+// Worker threads churn blocks of their own, of the runtime library's and of
+// each other while the main thread keeps blocks of its own: nothing is
+// damaged, each thread's blocks carry the owner it set, and the report at
+// exit lists exactly the kept blocks.
+// The same probe built with ThreadSanitizer fails on any data race it sees.
+TEST(MemTrackerProbe, ThreadsChurnBesideTheKeptBlocks)
+{
+    std::vector<std::string> probes = {VORM_PROBE_DIR "/memtrack_probe"};
+#ifdef VORM_TSAN_PROBE
+    probes.push_back(VORM_PROBE_DIR "/memtrack_probe_tsan");
+#endif
+    for (const std::string& probe : probes)
+    {
+        SCOPED_TRACE(probe);
+        const ProbeRun run = RunProbe(probe, "threads");
+        ASSERT_EQ(0, run.status) << run.err;
+        EXPECT_EQ("", run.err);
+        EXPECT_TRUE(AfterHeader(CrLfLines(run.memoryLog)).empty());
+        const std::vector<std::string> body = LeakBody(CrLfLines(run.leakLog));
+        ASSERT_EQ(5u + 64u, body.size());
+        EXPECT_EQ("64 memory leaks found:", body[0]);
+        const std::string row = "###### " + kHexAddress + " 0x00000004 " + kHexAddress +
+                                " 0x00000024 0x00000000 new         N       N    " +
+                                Owner("memtrack_probe.cpp", std::atoi(run.out.c_str()), "Vorm::Probe::Keep");
+        for (std::size_t i = 5; i < body.size(); ++i)
+            EXPECT_TRUE(Fits(body[i], row)) << body[i];
+    }
+}
+
 // A log file that cannot be opened (here a directory in its place, which
 // stops even a writer that may write anywhere) is reported once, not for
 // every line or report that is lost.

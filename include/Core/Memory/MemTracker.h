@@ -12,7 +12,9 @@ namespace Vorm {
 // guard words on both sides and a record of who asked for it; errors go to
 // "memory.log", leaks to "memleaks.log" at exit. All state is plain static
 // data and bookkeeping uses malloc/free only, so the tracker works before
-// main and after its own static object is gone. Single-threaded by design.
+// main and after its own static object is gone. Any thread may call it (a GL
+// driver's threads do): one at a time changes the tables, and the owner set
+// by SetOwner belongs to the thread that set it.
 class MemTracker
 {
 public:
@@ -65,7 +67,8 @@ public:
         u32 m_uPeakAllocUnitCount;
     };
 
-    // Owner of the next tracked operation; the pointers are kept, not copied.
+    // Owner of the calling thread's next tracked operation; the pointers are
+    // kept, not copied.
     static void SetOwner(const char* file, unsigned line, const char* function);
     static void ResetGlobals();
 

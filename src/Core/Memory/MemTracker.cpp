@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,9 +27,12 @@ u32 s_breakOnAllocationCount;
 
 const char kUnknownOwner[3] = "??";
 
-const char* s_sourceFile = kUnknownOwner;
-u32 s_sourceLine;
-const char* s_sourceFunc = kUnknownOwner;
+__thread const char* s_sourceFile = kUnknownOwner;
+__thread u32 s_sourceLine;
+__thread const char* s_sourceFunc = kUnknownOwner;
+
+std::atomic<bool> s_trackerBusy;
+__thread unsigned s_lockDepth;
 
 bool s_alwaysValidateAll;
 bool s_alwaysLogAll;
@@ -63,7 +68,36 @@ bool DebuggerAttached()
     return std::atoi(tracer + 10) != 0;
 }
 
+// A fork while another thread is inside would leave the child's tracker
+// half changed and locked for good: fork with the tables at rest. The
+// forking thread itself may still allocate (fork handlers run after ours).
+void HoldForFork()
+{
+    ++s_lockDepth;
+    AcquireTracker();
+}
+
+void ReleaseAfterFork()
+{
+    --s_lockDepth;
+    ReleaseTracker();
+}
+
 } // namespace
+
+// Inside the tracker a thread stays well under a microsecond unless it is
+// writing a log or report: spin briefly, then give the processor away.
+void WaitForTracker()
+{
+    for (unsigned spins = 0;; ++spins)
+    {
+        if (!s_trackerBusy.load(std::memory_order_relaxed) &&
+            !s_trackerBusy.exchange(true, std::memory_order_acquire))
+            return;
+        if (spins >= 64)
+            sched_yield();
+    }
+}
 
 VORM_MEM_COLD void Break(const char* reason)
 {
@@ -163,12 +197,17 @@ MemTracker MemTracker::s_tracker __attribute__((init_priority(101)));
 
 MemTracker::MemTracker()
 {
-    if (s_cleanupLogOnFirstRun)
-        DumpLogHeader();
+    {
+        TrackerLock lock;
+        if (s_cleanupLogOnFirstRun)
+            DumpLogHeader();
+    }
+    pthread_atfork(HoldForFork, ReleaseAfterFork, ReleaseAfterFork);
 }
 
 MemTracker::~MemTracker()
 {
+    TrackerLock lock;
     s_staticDeinitTime = true;
     DumpLeakReport();
 }
@@ -200,6 +239,7 @@ void* MemTracker::Reallocate(const char* file, unsigned line, const char* functi
     if (!reportedAddress)
         return Allocate(file, line, function, reallocationType, reportedSize);
 
+    TrackerLock lock;
     CountAllocation();
     if (s_alwaysLogAll)
         Log("[~] %05u %8s of size 0x%08zX(%08zu) by %s", s_currentAllocation, TypeName(reallocationType),
@@ -286,6 +326,7 @@ MemTracker::AllocUnit* MemTracker::FindAllocUnit(const void* reportedAddress)
         Break("lookup of a null address");
         return nullptr;
     }
+    TrackerLock lock;
     return Lookup(reportedAddress);
 }
 
@@ -296,6 +337,7 @@ bool MemTracker::ValidateAddress(const void* reportedAddress)
 
 bool MemTracker::ValidateAllocUnit(const AllocUnit* unit)
 {
+    TrackerLock lock;
     if (GuardsIntact(unit))
         return true;
 
@@ -328,6 +370,7 @@ bool MemTracker::ValidateAllocUnit(const AllocUnit* unit)
 
 bool MemTracker::ValidateAllAllocUnits()
 {
+    TrackerLock lock;
     u32 errors = 0;
     u32 allocCount = 0;
     for (u32 i = 0; i < kHashSize; ++i)
@@ -357,6 +400,7 @@ bool MemTracker::ValidateAllAllocUnits()
 
 bool& MemTracker::BreakOnDealloc(void* reportedAddress)
 {
+    TrackerLock lock;
     AllocUnit* unit = FindAllocUnit(reportedAddress);
     if (!unit)
     {
@@ -369,6 +413,7 @@ bool& MemTracker::BreakOnDealloc(void* reportedAddress)
 
 bool& MemTracker::BreakOnRealloc(void* reportedAddress)
 {
+    TrackerLock lock;
     AllocUnit* unit = FindAllocUnit(reportedAddress);
     if (!unit)
     {
@@ -384,11 +429,13 @@ bool& MemTracker::BreakOnRealloc(void* reportedAddress)
 
 void MemTracker::BreakOnAllocation(u32 count)
 {
+    TrackerLock lock;
     s_breakOnAllocationCount = count;
 }
 
 MemTracker::u32 MemTracker::CalcUnused(const AllocUnit* unit)
 {
+    TrackerLock lock;
     const unsigned char* p = static_cast<const unsigned char*>(unit->m_pReportedAddress);
     u32 wasted = 0;
     for (u32 offset = 0; offset < unit->m_uReportedSize; offset += 4)
@@ -403,6 +450,7 @@ MemTracker::u32 MemTracker::CalcUnused(const AllocUnit* unit)
 
 MemTracker::u32 MemTracker::CalcAllUnused()
 {
+    TrackerLock lock;
     u32 total = 0;
     for (u32 i = 0; i < kHashSize; ++i)
         for (const AllocUnit* unit = s_hashTable[i]; unit; unit = unit->m_pNext)
@@ -412,11 +460,13 @@ MemTracker::u32 MemTracker::CalcAllUnused()
 }
 MemTracker::Statistics MemTracker::GetMemoryStatistics()
 {
+    TrackerLock lock;
     return s_stats;
 }
 
 MemTracker::u32 MemTracker::GetLibraryUnitCount()
 {
+    TrackerLock lock;
     return s_libraryUnitCount;
 }
 

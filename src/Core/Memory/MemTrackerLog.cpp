@@ -16,9 +16,11 @@ namespace MemTrackerState {
 namespace {
 
 char s_logBuffer[2048];
-char s_ownerBuffer[90];
-char s_commaBuffer[30];
-char s_sizeBuffer[64];
+// Texts handed back to the caller: each thread gets its own, so another
+// thread's call cannot overwrite one before it is used.
+__thread char s_ownerBuffer[90];
+__thread char s_commaBuffer[30];
+__thread char s_sizeBuffer[64];
 
 // A log file that cannot be opened is reported once, not at every line or
 // report written after it, until it opens again.
@@ -54,6 +56,7 @@ VORM_MEM_COLD const char* OwnerString(const char* file, u32 line, const char* fu
 }
 VORM_MEM_COLD void Log(const char* format, ...)
 {
+    TrackerLock lock;
     if (s_cleanupLogOnFirstRun)
         DumpLogHeader();
 
@@ -133,6 +136,7 @@ using namespace MemTrackerState;
 
 void MemTracker::DumpAllocUnit(const AllocUnit* unit, const char* prefix)
 {
+    TrackerLock lock;
     Log("[I] %sAddress (reported): 0x%016llX", prefix, AddressValue(unit->m_pReportedAddress));
     Log("[I] %sAddress (actual)  : 0x%016llX", prefix, AddressValue(unit->m_pActualAddress));
     Log("[I] %sSize (reported)   : 0x%08X (%s)", prefix, unit->m_uReportedSize,
@@ -147,6 +151,7 @@ void MemTracker::DumpAllocUnit(const AllocUnit* unit, const char* prefix)
 
 void MemTracker::DumpAllocations(std::FILE* fp)
 {
+    TrackerLock lock;
     std::fprintf(fp, "Alloc.   Addr       Size       Addr       Size                        BreakOn BreakOn              \r\n");
     std::fprintf(fp, "Number Reported   Reported    Actual     Actual     Unused    Method  Dealloc Realloc Allocated by \r\n");
     std::fprintf(fp, "------ ---------- ---------- ---------- ---------- ---------- -------- ------- ------- --------------------------------------------------- \r\n");
@@ -169,6 +174,7 @@ void MemTracker::DumpAllocations(std::FILE* fp)
 
 void MemTracker::DumpLeakReport()
 {
+    TrackerLock lock;
     std::FILE* fp = std::fopen(kLeakFileName, "w+b");
     if (!fp)
     {
@@ -208,6 +214,7 @@ void MemTracker::DumpLeakReport()
 }
 void MemTracker::DumpMemoryReport(const char* path, bool overwrite)
 {
+    TrackerLock lock;
     std::FILE* fp = std::fopen(path, overwrite ? "w+b" : "ab");
     if (!fp)
     {

@@ -7,6 +7,7 @@
 
 #include "MemTrackerState.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <link.h>
@@ -27,7 +28,8 @@ using namespace Vorm::MemTrackerState;
 // containers count as its own.
 std::uintptr_t s_programCodeStart;
 std::uintptr_t s_programCodeSize;
-bool s_programCodeKnown;
+// Set once both are written, so a thread that sees it may read them.
+std::atomic<bool> s_programCodeKnown;
 
 int AddProgramSegments(dl_phdr_info* info, std::size_t, void*)
 {
@@ -55,16 +57,19 @@ int AddProgramSegments(dl_phdr_info* info, std::size_t, void*)
 // dl_iterate_phdr does not allocate, so it may run inside operator new.
 VORM_MEM_COLD void FindProgramCode()
 {
+    TrackerLock lock;
+    if (s_programCodeKnown.load(std::memory_order_relaxed))
+        return;
     s_programCodeStart = 0;
     s_programCodeSize = UINTPTR_MAX; // unknown: everything counts as the program's
     dl_iterate_phdr(AddProgramSegments, nullptr);
-    s_programCodeKnown = true;
+    s_programCodeKnown.store(true, std::memory_order_release);
 }
 
 // Whether a caller's return address lies outside the program's own code.
 inline bool FromLibrary(const void* caller)
 {
-    if (__builtin_expect(!s_programCodeKnown, 0))
+    if (__builtin_expect(!s_programCodeKnown.load(std::memory_order_acquire), 0))
         FindProgramCode();
     return reinterpret_cast<std::uintptr_t>(caller) - s_programCodeStart >= s_programCodeSize;
 }

@@ -6,6 +6,8 @@
 
 #include "Core/Memory/MemTracker.h"
 
+#include "MemTrackerLock.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,8 @@ const u32 kAllocationTypeCount = sizeof(kAllocationTypes) / sizeof(kAllocationTy
 
 
 // Everything below is constant-initialised: usable before any constructor
-// has run and after every destructor. Defined in MemTracker.cpp.
+// has run and after every destructor. Defined in MemTracker.cpp. The shared
+// state is read and changed only under a TrackerLock.
 extern AllocUnit* s_hashTable[kHashSize];
 extern AllocUnit* s_reservoir;
 extern AllocUnit** s_reservoirBuffer;
@@ -50,9 +53,11 @@ extern u32 s_breakOnAllocationCount;
 // The "no owner" text; compared by address on the allocation path.
 extern const char kUnknownOwner[3];
 
-extern const char* s_sourceFile;
-extern u32 s_sourceLine;
-extern const char* s_sourceFunc;
+// The owner is the calling thread's own: a library's thread neither takes
+// nor resets the one the engine set on its thread.
+extern __thread const char* s_sourceFile;
+extern __thread u32 s_sourceLine;
+extern __thread const char* s_sourceFunc;
 
 extern bool s_alwaysValidateAll;
 extern bool s_alwaysLogAll;
@@ -299,6 +304,7 @@ __attribute__((always_inline)) inline void* DoAllocate(const char* file, unsigne
                                                        u32 allocationType, std::size_t reportedSize,
                                                        bool library = false)
 {
+    TrackerLock lock;
     CountAllocation();
     if (__builtin_expect(s_alwaysLogAll, 0))
         LogAllocation(file, line, function, allocationType, reportedSize);
@@ -366,6 +372,7 @@ __attribute__((always_inline)) inline void* DoAllocate(const char* file, unsigne
 __attribute__((always_inline)) inline void DoDeallocate(const char* file, unsigned line, const char* function,
                                                         u32 deallocationType, const void* reportedAddress)
 {
+    TrackerLock lock;
     if (__builtin_expect(s_alwaysLogAll, 0))
         LogDeallocation(file, line, function, deallocationType, reportedAddress);
 
