@@ -48,14 +48,20 @@ public:
     // opened and what is wrong with it. Empty after a success.
     const std::string& GetError() const { return m_error; }
 
-    // Material file: one GLMaterialEffect per outermost block, inserted under
-    // the block's name (the first of a name stays). Read as the script it is:
-    // a byte-order mark skipped, "//" and "/* */" comments, statements ended
-    // by line breaks and braces alike. false when the file does not open,
-    // holds no material, its braces do not pair up (a '}' that closes no
-    // block, a block still open at the end) or a "/*" is never closed;
-    // `error`, when given, then gets the path and the reason. Other malformed
-    // statements are reported and skipped.
+    // Material file: one GLMaterialEffect per material block, inserted under
+    // the block's name, which ends at a blank or a colon (the first of a name
+    // stays; what it inherits is not read, and said so). Its colours and
+    // colour texture are those of the first pass of its first technique and
+    // that pass's first texture unit, the format's defaults for colours left
+    // out; its normal map is the last textureNormal anywhere in it. Other
+    // blocks (abstract ones, samplers, programs) and import lines make no
+    // material. Read as the script it is: a byte-order mark skipped, "//"
+    // and "/* */" comments, statements ended by line breaks and braces
+    // alike. false when the file does not open, holds no material, its
+    // braces do not pair up (a '}' that closes no block, a block still open
+    // at the end) or a "/*" is never closed; `error`, when given, then gets
+    // the path and the reason. Other malformed statements are reported and
+    // skipped.
     static bool LoadMaterialsFromFile(const std::string& path, MaterialMap* materials, std::string* error = 0);
 
     // Mesh file into `mesh`, read as XML: the vertices of every geometry
