@@ -100,7 +100,8 @@ private:
     OgreXmlModelLoader(const OgreXmlModelLoader&);
     OgreXmlModelLoader& operator=(const OgreXmlModelLoader&);
 
-    boost::shared_ptr<Model> LoadScene(const std::string& path, const std::string& name);
+    // The scene's nodes under `model`; false (see GetError) when it fails.
+    bool LoadScene(const std::string& path, const std::string& name, Model* model);
     void DepthFirstScenegraph(XmlNode* parent, Node* target);
     // Null when the element has no entity or its mesh does not load. The
     // mesh draws the buffers of its file's first reading in this scene.
