@@ -518,9 +518,8 @@ const std::string kZeroTexCoord = "<texcoord u=\"0\" v=\"0\" />\n";
 // The text with each texture coordinate line after `from` as `as`.
 std::string TexCoordsAfter(const std::string& text, const std::string& from, const std::string& as)
 {
-    const size_t at = text.find(from);
-    std::istringstream rest(text.substr(at));
-    std::string out = text.substr(0, at);
+    std::string out = text.substr(0, text.find(from));
+    std::istringstream rest(text.substr(out.size()));
     for (std::string line; std::getline(rest, line);)
         out += line.find("<texcoord") == std::string::npos ? line + "\n" : as;
     return out;

@@ -164,15 +164,14 @@ TEST_F(OgreXmlSceneLoaderTest, TheTreesObjectsAreOwnedByTheFunctionsThatMakeThem
     boost::shared_ptr<Model> model = OgreXmlModelLoader().LoadFromFile(SceneDir(), "Valley");
     ASSERT_TRUE(model != 0);
     const std::pair<const void*, std::string> table[] = {
-        {model.get(), "Vorm::OgreXmlModelLoader::LoadFromFile"},
-        {model->GetChild(0).get(), "Vorm::OgreXmlModelLoader::CreateGeometry"},
-        {model->GetChild(1).get(), "Vorm::OgreXmlModelLoader::DepthFirstScenegraph"},
-    };
+        {model.get(), "LoadFromFile"}, {model->GetChild(0).get(), "CreateGeometry"},
+        {model->GetChild(1).get(), "DepthFirstScenegraph"}};
     for (const auto& row : table) {
         const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(row.first);
         ASSERT_TRUE(unit != 0) << row.second;
         // The log keeps as much of the name as its field holds.
-        EXPECT_EQ(row.second.substr(0, sizeof(unit->m_szSourceFunc) - 1), unit->m_szSourceFunc);
+        EXPECT_EQ(("Vorm::OgreXmlModelLoader::" + row.second).substr(0, sizeof(unit->m_szSourceFunc) - 1),
+                  unit->m_szSourceFunc);
     }
 }
 
