@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (Vorm::MaterialMap::const_iterator it = materials.begin(); it != materials.end(); ++it) {
         const Vorm::IMaterialEffect* m = it->second.get();
         Check(m != 0, "empty material in the table");
+        Check(!it->first.empty() && it->first.find_first_of(" \t:") == std::string::npos, "material name not a word");
         Check(m->GetDiffuseTexture() == m->GetAmbientTexture(), "one texture serves both slots");
         Check(m->IsShadowReceiver() && m->GetLightIndices().size() == 1, "material set-up");
         const Vorm::ITexture* textures[] = {m->GetDiffuseTexture().get(), m->GetNormalMap().get()};

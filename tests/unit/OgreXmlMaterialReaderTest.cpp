@@ -95,8 +95,9 @@ TEST_F(OgreXmlMaterialReaderTest, ValleyMaterialsGetColoursTexturesAndLight)
     EXPECT_NE(stone->GetNormalMap(), stone->GetDiffuseTexture());
     EXPECT_EQ(stone->GetNormalMap(), m_renderer.GetResourceMap().Find("rock_n.tga"));
 
-    // Bark sets only a diffuse colour: the others start from zero again.
-    ExpectNear(bark->GetAmbientColor(), 0, 0, 0, 0);
+    // Bark sets only a diffuse colour: the others are the format's defaults,
+    // not the previous block's.
+    ExpectNear(bark->GetAmbientColor(), 1, 1, 1, 1);
     ExpectNear(bark->GetDiffuseColor(), 0.5f, 0.35f, 0.2f, 1);
     ExpectNear(bark->GetSpecularColor(), 0, 0, 0, 0);
 
@@ -116,13 +117,12 @@ TEST_F(OgreXmlMaterialReaderTest, TextureNamedTwiceLoadsOnce)
 
 TEST_F(OgreXmlMaterialReaderTest, BlocksFollowTheBraceDepthAndTheNameLine)
 {
-    // The first of two names stays; an unnamed block takes the previous name.
+    // The first of two names stays; a block without a material line is no
+    // material.
     ASSERT_TRUE(Load("{\n\tdiffuse 0 0 1 1\n}\nmaterial A\n{\n\tdiffuse 1 0 0 1\n}\n"
                      "material A\n{\n\tdiffuse 0 1 0 1\n}\n{\n\tdiffuse 1 1 1 1\n}\n"));
-    ASSERT_EQ(2u, m_materials.size());
-    ExpectNear(Get("")->GetDiffuseColor(), 0, 0, 1, 1);
+    ASSERT_EQ(1u, m_materials.size());
     ExpectNear(Get("A")->GetDiffuseColor(), 1, 0, 0, 1);
-
 }
 
 TEST_F(OgreXmlMaterialReaderTest, FileShapesGiveTheirMaterials)
@@ -156,15 +156,14 @@ TEST_F(OgreXmlMaterialReaderTest, FileShapesGiveTheirMaterials)
          {1, 0.5f, 0.25f, 1}, "m.png", "", "M"},
         {"one-line blocks", "material M\n{\n\tpass {}\n\tdiffuse 1 0.5 0.25 1\n\t{ }\n\ttexture m.png\n}\n",
          {1, 0.5f, 0.25f, 1}, "m.png", "", "M"},
-        {"whole material on one line", "material M {}\n", {0, 0, 0, 0}, "", "", "M"},
+        {"whole material on one line", "material M {}\n", {1, 1, 1, 1}, "", "", "M"},
         {"keywords in the middle of lines",
          "material M\n{\n\tdiffuse 1 0.5 0.25 1\n\tcolour_op_ex add src_texture src_current\n"
          "\t// diffuse 0 0 1 1\n\tscene_blend alpha_blend // texture x.png\n\tlod_material other\n}\n",
          {1, 0.5f, 0.25f, 1}, "", "", "M"},
         {"texture_unit is not texture", "material M\n{\n\ttexture_unit t\n\t{\n\t\ttexture m.png\n\t}\n}\n",
-         {0, 0, 0, 0}, "m.png", "", "M"},
+         {1, 1, 1, 1}, "m.png", "", "M"},
         {"three colour values", "material M\n{\n\tdiffuse 1 0.5 0.25\n}\n", {1, 0.5f, 0.25f, 1}, "", "", "M"},
-        {"derived material", "material M : Base\n{\n\tdiffuse 1 0.5 0.25 1\n}\n", {1, 0.5f, 0.25f, 1}, "", "", "M"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
@@ -197,11 +196,11 @@ TEST_F(OgreXmlMaterialReaderTest, BracesCountEveryOneOfTheLine)
     ExpectNear(Get("A")->GetDiffuseColor(), 1, 0, 0, 1);
     ExpectNear(Get("B")->GetDiffuseColor(), 0, 1, 0, 1);
 
-    // An empty one-line material still counts, with zero colours.
+    // An empty one-line material still counts, with the default colours.
     m_materials.clear();
     ASSERT_TRUE(Load("material E {}\nmaterial F\n{\n\tdiffuse 0 0 1 1\n}\n"));
     ASSERT_EQ(2u, m_materials.size());
-    ExpectNear(Get("E")->GetDiffuseColor(), 0, 0, 0, 0);
+    ExpectNear(Get("E")->GetDiffuseColor(), 1, 1, 1, 1);
     ExpectNear(Get("F")->GetDiffuseColor(), 0, 0, 1, 1);
 
     // The values on a closing line belong to the block it closes.
@@ -209,7 +208,7 @@ TEST_F(OgreXmlMaterialReaderTest, BracesCountEveryOneOfTheLine)
     ASSERT_TRUE(Load("material A {\n\tdiffuse 1 0 0 1 }\nmaterial B {\n}\n"));
     ASSERT_EQ(2u, m_materials.size());
     ExpectNear(Get("A")->GetDiffuseColor(), 1, 0, 0, 1);
-    ExpectNear(Get("B")->GetDiffuseColor(), 0, 0, 0, 0);
+    ExpectNear(Get("B")->GetDiffuseColor(), 1, 1, 1, 1);
 }
 
 TEST_F(OgreXmlMaterialReaderTest, ShortLinesKeepTheRunningValueAndAreReported)
@@ -324,6 +323,10 @@ std::string OwnUnit(const std::string& texture)
 const std::string kRockPass = "\t\t\tambient 0.5 0.5 0.5 1\n\t\t\tdiffuse 1 1 1 1\n" + OwnUnit("rock.png");
 const std::string kOwnRock = OwnMaterial("Rock", kRockPass);
 const std::string kOwnWaterRock = OwnMaterial("Water", "\t\t\tdiffuse 0 0.2 0.8 1\n" + OwnUnit("water.png")) + kOwnRock;
+// A pass, and what may follow the first pass of a material.
+const std::string kMossPass = "\t\t\tambient 0 0 0 1\n\t\t\tdiffuse 0 0 1 1\n\t\t\tspecular 1 1 1 1\n" + OwnUnit("moss.png");
+const std::string kThenPass = "\t\t}\n\t\tpass\n\t\t{\n";
+const std::string kThenTechnique = "\t\t}\n\t}\n\ttechnique\n\t{\n\t\tpass\n\t\t{\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -359,6 +362,7 @@ TEST_F(OgreXmlMaterialReaderTest, EditorsFormsReadAsTheProjectsOwn)
         const char* what;
         std::string text;
         std::string own;
+        std::string said = ""; // the console line after "Material file <path>, "
     } table[] = {
         {"byte-order mark", "\xEF\xBB\xBF" + kOwnWaterRock, kOwnWaterRock},
         {"comment after a three-value colour", Replaced(kOwnRock, "diffuse 1 1 1 1", "diffuse 1 1 1 // white"), kOwnRock},
@@ -378,6 +382,28 @@ TEST_F(OgreXmlMaterialReaderTest, EditorsFormsReadAsTheProjectsOwn)
          kOwnRock},
         {"CR LF and a comment against the name",
          ModelTestFiles::ToCrLf(Replaced(kOwnWaterRock, "material Rock\n", "material Rock// cliffs\n")), kOwnWaterRock},
+        // Colours left out, more than one texture unit, pass or technique.
+        {"texture-only pass", OwnMaterial("SOLID/TEX/Rocket.tga", OwnUnit("Rocket.tga")),
+         OwnMaterial("SOLID/TEX/Rocket.tga", "\t\t\tambient 1 1 1 1\n\t\t\tdiffuse 1 1 1 1\n\t\t\tspecular 0 0 0 0\n" +
+                                                 OwnUnit("Rocket.tga"))},
+        {"diffuse vertexcolour", Replaced(kOwnRock, "diffuse 1 1 1 1", "diffuse vertexcolour"), kOwnRock},
+        {"emissive and normal maps in later units",
+         Replaced(kOwnRock, OwnUnit("rock.png"), OwnUnit("rock.png") + OwnUnit("rock_glow.png") + OwnUnit("rock_n.png")),
+         kOwnRock},
+        {"second pass", OwnMaterial("Rock", kRockPass + kThenPass + kMossPass), kOwnRock},
+        {"second technique", OwnMaterial("Rock", kRockPass + kThenTechnique + kMossPass), kOwnRock},
+        // Names as the format ends them; blocks that are no material.
+        {"inherited material, colon against the name", Replaced(kOwnRock, "material Rock", "material Rock: Mats/Base"),
+         kOwnRock, "line 1: material \"Rock\" inherits from \"Mats/Base\", which is not read"},
+        {"inherited material, colon apart", Replaced(kOwnRock, "material Rock", "material Rock : Base"), kOwnRock,
+         "line 1: material \"Rock\" inherits from \"Base\", which is not read"},
+        {"abstract blocks, a sampler and imports",
+         "import * from \"base.material\"\nabstract pass Lit\n{\n\tdiffuse 0 0 0 1\n}\n"
+         "abstract texture_unit Tex { texture x.png }\nsampler Clamped\n{\n\ttex_address_mode clamp\n}\n" + kOwnRock,
+         kOwnRock},
+        {"program", "vertex_program Wave glsl\n{\n\tsource wave.vert\n\tdefault_params { param_named scale float 2 }\n}\n" +
+                        kOwnRock,
+         kOwnRock},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
@@ -388,6 +414,7 @@ TEST_F(OgreXmlMaterialReaderTest, EditorsFormsReadAsTheProjectsOwn)
         std::string error;
         EXPECT_TRUE(Loader::LoadMaterialsFromFile(m_folder.Write("m.material", row.text), &m_materials, &error)) << error;
         EXPECT_EQ(Reading(own), Reading(m_materials));
-        EXPECT_EQ("", out.Text());
+        EXPECT_EQ(row.said.empty() ? "" : "Material file " + m_folder.Path("m.material") + ", " + row.said + "\n",
+                  out.Text());
     }
 }

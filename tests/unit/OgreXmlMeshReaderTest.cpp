@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,23 @@ std::string EveryV(std::string text, const std::string& to)
         text.replace(at, text.find('"', at + 4) + 1 - at, to);
     return text;
 }
+// A face model's teeth: a sub-mesh of its own geometry after the shared one.
+const std::string kOwnHeadAndTeeth =
+    Replaced(kOwnShared, "    </submeshes>",
+             OwnSubmesh("Teeth", "false", "<geometry vertexcount=\"3\">\n" + OwnBuffer(4, 3) + "</geometry>\n") +
+                 "    </submeshes>");
+const std::string kZeroTexCoord = "<texcoord u=\"0\" v=\"0\" />\n";
+
+// The text with each texture coordinate line after `from` as `as`.
+std::string TexCoordsAfter(const std::string& text, const std::string& from, const std::string& as)
+{
+    std::string out = text.substr(0, text.find(from));
+    std::istringstream rest(text.substr(out.size()));
+    for (std::string line; std::getline(rest, line);)
+        out += line.find("<texcoord") == std::string::npos ? line + "\n" : as;
+    return out;
+}
+
 // A second set after each vertex's first.
 std::string SecondSet(const std::string& own)
 {
@@ -546,6 +564,10 @@ TEST_F(OgreXmlMeshReaderTest, ExportersFormsReadAsTheProjectsOwn)
         {"one-dimensional set",
          EveryV(Replaced(kOwnShared, "dimensions_0=\"2\"", "dimensions_0=\"1\""), ""), EveryV(kOwnShared, " v=\"0\""),
          "Rock"},
+        {"sub-mesh geometry without texture coordinates after the shared one",
+         TexCoordsAfter(kOwnHeadAndTeeth, "Teeth", ""), TexCoordsAfter(kOwnHeadAndTeeth, "Teeth", kZeroTexCoord), "Rock"},
+        {"second geometry without texture coordinates", TexCoordsAfter(kOwnTwoGeometries, "Moss", ""),
+         TexCoordsAfter(kOwnTwoGeometries, "Moss", kZeroTexCoord), "Rock"},
     };
     for (const std::string no : {"False", "0", "NO", "off"})
         table.push_back({"usesharedvertices " + no, Replaced(kOwnTwoGeometries, "\"false\"", "\"" + no + "\""),

@@ -4,6 +4,7 @@
 #include "RecordingRenderer.h"
 #include "TempFolder.h"
 
+#include "Core/Memory/MemTracker.h"
 #include "Core/Rendering/IMaterialEffect.h"
 #include "Core/Rendering/IVertexBuffer.h"
 #include "Core/Scenegraph/BoundingVolume.h"
@@ -155,6 +156,23 @@ TEST_F(OgreXmlSceneLoaderTest, ValleyBuildsTheNodeTreeAndLoadsTwiceIndependently
     EXPECT_FALSE(importer.Load(1, "Valley", &error));
     EXPECT_EQ("no loader of type 1", error);
     EXPECT_FALSE(importer.Load(-1, "Valley"));
+}
+
+// The memory logs name each object of the tree by the function that makes it.
+TEST_F(OgreXmlSceneLoaderTest, TheTreesObjectsAreOwnedByTheFunctionsThatMakeThem)
+{
+    boost::shared_ptr<Model> model = OgreXmlModelLoader().LoadFromFile(SceneDir(), "Valley");
+    ASSERT_TRUE(model != 0);
+    const std::pair<const void*, std::string> table[] = {
+        {model.get(), "LoadFromFile"}, {model->GetChild(0).get(), "CreateGeometry"},
+        {model->GetChild(1).get(), "DepthFirstScenegraph"}};
+    for (const auto& row : table) {
+        const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(row.first);
+        ASSERT_TRUE(unit != 0) << row.second;
+        // The log keeps as much of the name as its field holds.
+        EXPECT_EQ(("Vorm::OgreXmlModelLoader::" + row.second).substr(0, sizeof(unit->m_szSourceFunc) - 1),
+                  unit->m_szSourceFunc);
+    }
 }
 
 TEST_F(OgreXmlSceneLoaderTest, CrLfFilesReadLikeLf)

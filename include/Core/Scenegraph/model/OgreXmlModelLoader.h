@@ -48,28 +48,34 @@ public:
     // opened and what is wrong with it. Empty after a success.
     const std::string& GetError() const { return m_error; }
 
-    // Material file: one GLMaterialEffect per outermost block, inserted under
-    // the block's name (the first of a name stays). Read as the script it is:
-    // a byte-order mark skipped, "//" and "/* */" comments, statements ended
-    // by line breaks and braces alike. false when the file does not open,
-    // holds no material, its braces do not pair up (a '}' that closes no
-    // block, a block still open at the end) or a "/*" is never closed;
-    // `error`, when given, then gets the path and the reason. Other malformed
-    // statements are reported and skipped.
+    // Material file: one GLMaterialEffect per material block, inserted under
+    // the block's name, which ends at a blank or a colon (the first of a name
+    // stays; what it inherits is not read, and said so). Its colours and
+    // colour texture are those of the first pass of its first technique and
+    // that pass's first texture unit, the format's defaults for colours left
+    // out; its normal map is the last textureNormal anywhere in it. Other
+    // blocks (abstract ones, samplers, programs) and import lines make no
+    // material. Read as the script it is: a byte-order mark skipped, "//"
+    // and "/* */" comments, statements ended by line breaks and braces
+    // alike. false when the file does not open, holds no material, its
+    // braces do not pair up (a '}' that closes no block, a block still open
+    // at the end) or a "/*" is never closed; `error`, when given, then gets
+    // the path and the reason. Other malformed statements are reported and
+    // skipped.
     static bool LoadMaterialsFromFile(const std::string& path, MaterialMap* materials, std::string* error = 0);
 
     // Mesh file into `mesh`, read as XML: the vertices of every geometry
     // (the vertex buffers of one geometry side by side, each vertex with its
-    // first texture coordinate set) and the faces of every sub-mesh, without
-    // lower levels of detail. false (mesh untouched) when the file does not
-    // open or is malformed: not well-formed XML (a file cut short among
-    // them), nested deeper than XmlNesting::kMeshLimit, no vertex or no face,
-    // a face index outside the vertex list or its sub-mesh's geometry, vertex
-    // buffers of one geometry with different counts, no position, a read
-    // value missing or not a number, or a usesharedvertices that is neither
-    // true nor false; `error`, when given, then gets the path and the reason.
-    // `materialName`, when given, gets the material that the first sub-mesh
-    // names (empty if none).
+    // first texture coordinate set, (0, 0) in a geometry without one) and the
+    // faces of every sub-mesh, without lower levels of detail. false (mesh
+    // untouched) when the file does not open or is malformed: not well-formed
+    // XML (a file cut short among them), nested deeper than
+    // XmlNesting::kMeshLimit, no vertex or no face, a face index outside the
+    // vertex list or its sub-mesh's geometry, vertex buffers of one geometry
+    // with different counts, no position, a read value missing or not a
+    // number, or a usesharedvertices that is neither true nor false; `error`,
+    // when given, then gets the path and the reason. `materialName`, when
+    // given, gets the material that the first sub-mesh names (empty if none).
     static bool LoadMesh(const std::string& path, TriangleMesh* mesh, std::string* materialName = 0,
                          std::string* error = 0);
 
@@ -94,7 +100,8 @@ private:
     OgreXmlModelLoader(const OgreXmlModelLoader&);
     OgreXmlModelLoader& operator=(const OgreXmlModelLoader&);
 
-    boost::shared_ptr<Model> LoadScene(const std::string& path, const std::string& name);
+    // The scene's nodes under `model`; false (see GetError) when it fails.
+    bool LoadScene(const std::string& path, const std::string& name, Model* model);
     void DepthFirstScenegraph(XmlNode* parent, Node* target);
     // Null when the element has no entity or its mesh does not load. The
     // mesh draws the buffers of its file's first reading in this scene.

@@ -103,13 +103,15 @@ bool OgreXmlModelLoader::HasChildNode(XmlNode* element)
 
 boost::shared_ptr<Model> OgreXmlModelLoader::LoadFromFile(const std::string& path, const std::string& name)
 {
-    boost::shared_ptr<Model> model = LoadScene(path, name);
+    boost::shared_ptr<Model> model(VORM_NEW Model());
+    model->SetName("<ModelRoot: " + name + ">");
+    const bool loaded = LoadScene(path, name, model.get());
     // The meshes of the scene keep their buffers; the loader holds none.
     m_readMeshes.clear();
-    return model;
+    return loaded ? model : boost::shared_ptr<Model>();
 }
 
-boost::shared_ptr<Model> OgreXmlModelLoader::LoadScene(const std::string& path, const std::string& name)
+bool OgreXmlModelLoader::LoadScene(const std::string& path, const std::string& name, Model* model)
 {
     m_readMeshes.clear();
     m_basePath = path;
@@ -122,13 +124,13 @@ boost::shared_ptr<Model> OgreXmlModelLoader::LoadScene(const std::string& path, 
     std::string materialError;
     if (!LoadMaterialsFromFile(m_materialFile, &m_materials, &materialError)) {
         m_error = materialError;
-        return boost::shared_ptr<Model>();
+        return false;
     }
 
     File file(sceneFile);
     if (!file.Open(File::kSceneLimit)) {
         m_error = sceneFile + ": " + file.GetError();
-        return boost::shared_ptr<Model>();
+        return false;
     }
     std::string text;
     file.ReadFile(text);
@@ -139,7 +141,7 @@ boost::shared_ptr<Model> OgreXmlModelLoader::LoadScene(const std::string& path, 
     if (XmlNesting::Depth(text, XmlNesting::kSceneLimit) > XmlNesting::kSceneLimit) {
         m_error = sceneFile + ": elements nested deeper than " + std::to_string(XmlNesting::kSceneLimit) +
                   " levels";
-        return boost::shared_ptr<Model>();
+        return false;
     }
 
     // The parse works in place: it needs a writable, NUL-terminated copy that
@@ -170,17 +172,13 @@ boost::shared_ptr<Model> OgreXmlModelLoader::LoadScene(const std::string& path, 
             Fail("no <nodes> element in the root");
     }
 
-    boost::shared_ptr<Model> model;
-    if (!Failed()) {
-        model.reset(VORM_NEW Model());
-        model->SetName("<ModelRoot: " + name + ">");
-        DepthFirstScenegraph(nodes, model.get());
-    }
+    if (!Failed())
+        DepthFirstScenegraph(nodes, model);
     if (Failed()) {
         m_error = sceneFile + ": " + m_error;
-        return boost::shared_ptr<Model>();
+        return false;
     }
-    return model;
+    return true;
 }
 
 void OgreXmlModelLoader::DepthFirstScenegraph(XmlNode* parent, Node* target)

@@ -69,10 +69,43 @@ void StripComments(std::string& line, bool& inComment)
     line.resize(kept);
 }
 
+void Say(const std::string& path, int lineNumber, const std::string& what)
+{
+    std::cout << "Material file " << path << ", line " << lineNumber << ": " << what << std::endl;
+}
+
 void ReportLine(const std::string& path, int lineNumber, const char* reason)
 {
-    std::cout << "Material file " << path << ", line " << lineNumber << ": " << reason
-              << "; line skipped" << std::endl;
+    Say(path, lineNumber, std::string(reason) + "; line skipped");
+}
+
+// Colours that a material's pass leaves out, as the format has them.
+const Vector4<float> kDefaultAmbient(1.0f, 1.0f, 1.0f, 1.0f);
+const Vector4<float> kDefaultDiffuse(1.0f, 1.0f, 1.0f, 1.0f);
+const Vector4<float> kDefaultSpecular(0.0f, 0.0f, 0.0f, 0.0f);
+
+// A block being read. A material takes its colours and colour texture from
+// its first technique, that technique's first pass and that pass's first
+// texture unit: later ones are fallbacks, further passes and other maps
+// (emissive, normal, detail).
+struct Block
+{
+    bool m_material; // a material's own block, not an abstract one or a program
+    bool m_read;     // colour and texture lines in it count
+    int m_opened[3]; // techniques, passes and texture units opened in it so far
+};
+
+// The block that a '{' after a statement beginning with `keyword` opens in
+// `parent`.
+Block Opened(Block& parent, const std::string& keyword)
+{
+    static const char* const kCounted[3] = {"technique", "pass", "texture_unit"};
+    Block block = {parent.m_material, parent.m_read, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        if (keyword == kCounted[i])
+            block.m_read = ++parent.m_opened[i] == 1 && parent.m_read;
+    }
+    return block;
 }
 
 } // namespace
@@ -107,14 +140,16 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
         text.resize(static_cast<size_t>(file.Read(&text[0], file.GetSize())));
     }
 
-    const Vector4<float> zero(0.0f, 0.0f, 0.0f, 0.0f);
     std::string name;
     std::string textureName;
     std::string normalMapName;
-    Vector4<float> ambient = zero;
-    Vector4<float> diffuse = zero;
-    Vector4<float> specular = zero;
-    int depth = 0;
+    Vector4<float> ambient = kDefaultAmbient;
+    Vector4<float> diffuse = kDefaultDiffuse;
+    Vector4<float> specular = kDefaultSpecular;
+    // The blocks open around the statement being read, outermost first.
+    std::vector<Block> blocks;
+    // The first word of the last statement: what the next '{' opens.
+    std::string lastKeyword;
     size_t emitted = 0;
     // The table gets the materials only once the file is known to be whole:
     // a block cut short or a brace too many puts lines in the wrong material.
@@ -123,22 +158,51 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
     std::string line;
     std::vector<std::string> pieces;
     int lineNumber = 0;
+    // A "material" statement outside every block: the name of the block it
+    // opens, up to a colon.
+    const auto readName = [&](const std::string& statement) {
+        name = pieces.size() < 2 ? std::string() : pieces[1].substr(0, pieces[1].find(':'));
+        if (name.empty()) {
+            ReportLine(path, lineNumber, "material without a name");
+            return;
+        }
+        const size_t colon = statement.find(':');
+        if (colon != std::string::npos) {
+            std::vector<std::string> parent;
+            Split(statement.substr(colon + 1), parent);
+            Say(path, lineNumber, "material \"" + name + "\" inherits from \"" + (parent.empty() ? "" : parent[0]) +
+                                      "\", which is not read");
+        }
+    };
     // One statement, the words between line breaks and braces.
     const auto readStatement = [&](const std::string& statement) {
         pieces.clear();
         Split(statement, pieces);
+        if (pieces.empty())
+            return;
+        // Only the first word is a keyword.
+        const std::string& keyword = pieces[0];
+        lastKeyword = keyword;
+        if (blocks.empty()) {
+            if (keyword == "material")
+                readName(statement);
+            return;
+        }
+        if (!blocks.back().m_material)
+            return;
 
-        // Only the first word is a keyword. A piece that is not there, or a
-        // colour that does not parse, keeps the running value: the statement
-        // counts as absent.
-        const std::string keyword = pieces.empty() ? std::string() : pieces[0];
-        Vector4<float>* color = 0;
-        if (keyword == "material") {
+        // A piece that is not there, or a colour that does not parse, keeps
+        // the running value: the statement counts as absent.
+        if (keyword == "textureNormal") {
             if (pieces.size() < 2)
-                ReportLine(path, lineNumber, "material without a name");
+                ReportLine(path, lineNumber, "textureNormal without a file name");
             else
-                name = pieces[1];
-        } else if (keyword == "ambient") {
+                normalMapName = pieces[1];
+        }
+        if (!blocks.back().m_read)
+            return;
+        Vector4<float>* color = 0;
+        if (keyword == "ambient") {
             color = &ambient;
         } else if (keyword == "diffuse") {
             color = &diffuse;
@@ -149,25 +213,38 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
                 ReportLine(path, lineNumber, "texture without a file name");
             else
                 textureName = pieces[1];
-        } else if (keyword == "textureNormal") {
-            if (pieces.size() < 2)
-                ReportLine(path, lineNumber, "textureNormal without a file name");
-            else
-                normalMapName = pieces[1];
         }
 
-        if (color) {
-            // Three values leave the colour opaque.
-            float rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            const size_t values = pieces.size() == 4 ? 3 : 4;
-            bool ok = pieces.size() > values;
-            for (size_t i = 0; i < values && ok; ++i)
-                ok = TryToFloat(pieces[i + 1], rgba[i]);
-            if (ok)
-                *color = Vector4<float>(rgba[0], rgba[1], rgba[2], rgba[3]);
-            else
-                ReportLine(path, lineNumber, "colour needs three or four numbers");
+        // "vertexcolour" takes the mesh's own colours, which its vertices do
+        // not carry here: the colour stays as it is.
+        if (!color || (pieces.size() >= 2 && pieces[1] == "vertexcolour"))
+            return;
+        // Three values leave the colour opaque.
+        float rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const size_t values = pieces.size() == 4 ? 3 : 4;
+        bool ok = pieces.size() > values;
+        for (size_t i = 0; i < values && ok; ++i)
+            ok = TryToFloat(pieces[i + 1], rgba[i]);
+        if (ok)
+            *color = Vector4<float>(rgba[0], rgba[1], rgba[2], rgba[3]);
+        else
+            ReportLine(path, lineNumber, "colour needs three or four numbers");
+    };
+    // A '{': outside every block it opens a material only after a named
+    // "material" statement; abstract blocks, samplers and programs make none.
+    const auto openBlock = [&]() {
+        if (blocks.empty()) {
+            const bool material = lastKeyword == "material" && !name.empty();
+            blocks.push_back(Block{material, material, {0, 0, 0}});
+            textureName.clear();
+            normalMapName.clear();
+            ambient = kDefaultAmbient;
+            diffuse = kDefaultDiffuse;
+            specular = kDefaultSpecular;
+        } else {
+            blocks.push_back(Opened(blocks.back(), lastKeyword));
         }
+        lastKeyword.clear();
     };
     // The material of the outermost block, at its closing brace.
     const auto emitMaterial = [&]() {
@@ -190,12 +267,6 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
         if (!normalMapName.empty())
             material->SetNormalMap(GetTexture(normalMapName));
         read.insert(std::make_pair(name, material));
-
-        textureName.clear();
-        normalMapName.clear();
-        ambient = zero;
-        diffuse = zero;
-        specular = zero;
     };
 
     bool inComment = false;
@@ -219,17 +290,20 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
                 break;
             start = brace + 1;
             if (line[brace] == '{') {
-                ++depth;
+                openBlock();
                 continue;
             }
-            if (depth == 0)
+            if (blocks.empty())
                 return failed("line " + std::to_string(lineNumber) + ": '}' closes no block");
-            if (--depth == 0)
+            const bool material = blocks.size() == 1 && blocks.back().m_material;
+            blocks.pop_back();
+            lastKeyword.clear();
+            if (material)
                 emitMaterial();
         }
     }
 
-    if (depth > 0)
+    if (!blocks.empty())
         return failed("a block is not closed at the end of the file (cut short?)");
     if (inComment)
         return failed("a /* comment is not closed at the end of the file (cut short?)");

@@ -282,6 +282,8 @@ bool MeshReading::Open(const XmlNode* element, bool& descend)
         m_geometryBase = m_vertices.size();
         m_buffers = 0;
         m_texCoordBuffer = -1;
+        // A geometry without texture coordinates does not take another's.
+        m_texCoord = Vector2(0.0f, 0.0f);
         if (m_inSubmesh && !m_submeshHasGeometry) {
             m_submeshHasGeometry = true;
             m_submeshBase = m_geometryBase;
