@@ -49,6 +49,9 @@ std::atomic<int> g_wrongOwners{0};
 std::mutex g_handoverMutex;
 std::vector<int*> g_handover;
 unsigned g_keepLine;
+// Where the kept blocks stay reachable (for a leak checker) without a block
+// of the tracker's holding them.
+int* g_kept[kKept];
 
 bool OwnedBy(const void* p, const char* function)
 {
@@ -100,20 +103,17 @@ int Threads()
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
         workers.emplace_back(Churn, w);
-    std::vector<int*> kept;
     for (int i = 0; i < kKept; ++i)
-        kept.push_back(Keep(i));
+        g_kept[i] = Keep(i);
     while (g_allocations.load() < kChurnedAtLeast)
         std::this_thread::yield();
     g_stop = true;
     for (std::thread& worker : workers)
         worker.join();
-    // Only the kept blocks stay: the containers' own go first.
+    // Only the kept blocks stay: the container's own go first.
     for (int* p : g_handover)
         VORM_DELETE[] p;
     g_handover = std::vector<int*>();
-    g_sink = kept.back();
-    kept = std::vector<int*>();
     std::printf("%u\n", g_keepLine);
     if (g_wrongOwners)
         std::fprintf(stderr, "%d blocks with another thread's owner\n", g_wrongOwners.load());
