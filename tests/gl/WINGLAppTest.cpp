@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,30 +177,43 @@ TEST_F(WINGLAppTest, CreatesFullScreenRunsAndClosesWithNothingLeft)
     EXPECT_EQ(m_contexts, Win32::CountLiveContexts());
 }
 
+// A quit signal raised while the logic loads is seen there and ends the
+// loop as closing the window does; one ignored from the start (nohup) is not.
 TEST_F(WINGLAppTest, AQuitDuringInitIsSeenThereAndStillEndsTheLoop)
 {
-    ScriptExec exec;
-    bool pendingBefore = true;
-    bool pendingAfter = false;
-    exec.init = [&] {
-        pendingBefore = Vorm::QuitRequest::IsPending();
-        std::raise(SIGTERM);
-        const Clock::time_point start = Clock::now();
-        while (!pendingAfter && Clock::now() - start < std::chrono::seconds(2))
-            pendingAfter = Vorm::QuitRequest::IsPending();
-    };
-    int result = -1;
-    {
-        Vorm::WINGLApp app(nullptr, L"", 0, false);
-        ASSERT_TRUE(app.Create());
-        result = app.Run(&exec);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, -SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const bool ignored = signal < 0;
+        signal = std::abs(signal);
+        // Ours as a shell leaves them (a background job ignores SIGQUIT); SIGTERM stays SDL's.
+        if (signal != SIGTERM)
+            std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        ScriptExec exec;
+        bool pendingBefore = true;
+        bool pendingAfter = false;
+        exec.init = [&] {
+            pendingBefore = Vorm::QuitRequest::IsPending();
+            std::raise(signal);
+            const Clock::time_point start = Clock::now();
+            while (!pendingAfter && Clock::now() - start < std::chrono::seconds(ignored ? 1 : 2))
+                pendingAfter = Vorm::QuitRequest::IsPending();
+            if (ignored)
+                Win32::PostQuitMessage(5);
+        };
+        int result = -1;
+        {
+            Vorm::WINGLApp app(nullptr, L"", 0, false);
+            ASSERT_TRUE(app.Create());
+            result = app.Run(&exec);
+        }
+        EXPECT_FALSE(pendingBefore);
+        EXPECT_EQ(!ignored, pendingAfter);
+        // Asking took nothing from the queue: the loop closed the window first thing.
+        EXPECT_EQ(ignored ? 5 : 0, result);
+        EXPECT_EQ(0, exec.updates);
+        EXPECT_FALSE(Vorm::QuitRequest::IsPending()) << "the application takes its question with it";
     }
-    EXPECT_FALSE(pendingBefore);
-    EXPECT_TRUE(pendingAfter);
-    // Asking took nothing from the queue: the loop closed the window first thing.
-    EXPECT_EQ(0, result);
-    EXPECT_EQ(0, exec.updates);
-    EXPECT_FALSE(Vorm::QuitRequest::IsPending()) << "the application takes its question with it";
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST_F(WINGLAppTest, LeavingFullScreenRestoresThePlacement)

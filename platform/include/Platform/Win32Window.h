@@ -153,7 +153,9 @@ struct DEVMODEW
     DWORD dmPelsHeight;
 };
 
-// Window classes: registering a name again replaces its record.
+// Window classes: registering a name again replaces its record. From the
+// first registration on, SIGHUP and SIGQUIT are quit requests, as SIGTERM
+// and SIGINT are: the next message peek closes every window for them.
 ATOM RegisterClassExW(const WNDCLASSEXW* pClass);
 
 // Creates the window hidden. Before returning, the procedure receives
