@@ -478,6 +478,18 @@ BOOL ShowWindow(HWND hwnd, int command)
     return wasVisible;
 }
 
+BOOL IsWindowVisible(HWND hwnd)
+{
+    WindowRecord* w = FindLiveWindow(hwnd);
+    return w && (SDL_GetWindowFlags(w->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    WindowRecord* w = FindLiveWindow(hwnd);
+    return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 BOOL UpdateWindow(HWND hwnd)
 {
     // Nothing to paint here: GL draws the client area itself.
@@ -592,6 +604,25 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
     *pMsg = g_queue.front();
     if (removeFlags & PM_REMOVE)
         g_queue.pop_front();
+    return 1;
+}
+
+BOOL WaitMessage()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return 0;
+    SDL_Event e;
+    while (g_queue.empty()) {
+        if (QuitSignals::Take()) {
+            CloseAll();
+            break;
+        }
+        // SDL's wait goes on through our own signals: short waits see one soon.
+        if (SDL_WaitEventTimeout(&e, 200)) {
+            Translate(e);
+            break;
+        }
+    }
     return 1;
 }
 
