@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick time
   zlib1g-dev lame
 )
+# The end-to-end run's window-manager section runs the programs under openbox.
+PACKAGES+=(openbox)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
