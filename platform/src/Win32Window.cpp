@@ -2,6 +2,7 @@
 
 #include "Platform/GLWindowContext.h"
 #include "HeldButtons.h"
+#include "QuitSignals.h"
 #include "SurfaceAttributes.h"
 #include "WindowRecord.h"
 
@@ -220,19 +221,23 @@ void PostButton(WindowRecord* w, const SDL_MouseButtonEvent& e)
     Post(w, msg, 0, MakeLParam(e.x, e.y));
 }
 
+// A quit request (SIGTERM, SIGHUP, the session ending) closes every window,
+// so the program ends the way it does from a window's close button.
+void CloseAll()
+{
+    const std::vector<WindowRecord*> live = LiveWindows();
+    for (WindowRecord* w : live)
+        Post(w, WM_CLOSE, 0, 0);
+    if (live.empty())
+        PostQuitMessage(0);
+}
+
 void Translate(const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_QUIT: {
-        // A quit request (SIGTERM, the session ending) closes every window,
-        // so the program ends the way it does from a window's close button.
-        const std::vector<WindowRecord*> live = LiveWindows();
-        for (WindowRecord* w : live)
-            Post(w, WM_CLOSE, 0, 0);
-        if (live.empty())
-            PostQuitMessage(0);
+    case SDL_QUIT:
+        CloseAll();
         break;
-    }
     case SDL_WINDOWEVENT: {
         WindowRecord* w = EventWindow(e.window.windowID);
         if (!w)
@@ -339,6 +344,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* pClass)
         return 0;
     if (!StartVideo(nullptr))
         return 0;
+    QuitSignals::Catch();
     g_classes[pClass->lpszClassName] = *pClass;
     return static_cast<ATOM>(g_classes.size());
 }
@@ -472,6 +478,18 @@ BOOL ShowWindow(HWND hwnd, int command)
     return wasVisible;
 }
 
+BOOL IsWindowVisible(HWND hwnd)
+{
+    WindowRecord* w = FindLiveWindow(hwnd);
+    return w && (SDL_GetWindowFlags(w->window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    WindowRecord* w = FindLiveWindow(hwnd);
+    return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 BOOL UpdateWindow(HWND hwnd)
 {
     // Nothing to paint here: GL draws the client area itself.
@@ -557,6 +575,8 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
     if (filterMin != 0 || filterMax != 0) {
         // A filtered peek must see every waiting message: all pending
         // system events join the queue, in order, and stay there.
+        if (QuitSignals::Take())
+            CloseAll();
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
@@ -572,6 +592,8 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
         }
         return 0;
     }
+    if (QuitSignals::Take())
+        CloseAll();
     if (g_queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (g_queue.empty() && SDL_PollEvent(&e))
@@ -582,6 +604,25 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
     *pMsg = g_queue.front();
     if (removeFlags & PM_REMOVE)
         g_queue.pop_front();
+    return 1;
+}
+
+BOOL WaitMessage()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return 0;
+    SDL_Event e;
+    while (g_queue.empty()) {
+        if (QuitSignals::Take()) {
+            CloseAll();
+            break;
+        }
+        // SDL's wait goes on through our own signals: short waits see one soon.
+        if (SDL_WaitEventTimeout(&e, 200)) {
+            Translate(e);
+            break;
+        }
+    }
     return 1;
 }
 

@@ -3,7 +3,8 @@
 # presses keys with xdotool, checks the console messages, probes screenshots
 # (sky, terrain, water, grass, shadows, wireframe) and ends each with SIGTERM:
 # exit code 0, no leaks in memleaks.log, no GL error printed. Both run once
-# more on Mesa's zink.
+# more on Mesa's zink, and again under openbox on a display of their own,
+# ended with SIGHUP.
 #   demo_e2e.sh <build dir> <source dir>
 set -uo pipefail
 
@@ -100,10 +101,12 @@ start() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 
+# Ends the program with the signal given (TERM by default).
 stop() {
-  kill -TERM "$pid"
+  local sig=${1:-TERM}
+  kill -"$sig" "$pid"
   wait "$pid"; local code=$?
-  [ $code -eq 0 ] || fail "$demo exited with $code after SIGTERM"
+  [ $code -eq 0 ] || fail "$demo exited with $code after SIG$sig"
   grep -q "No memory leaks found" "$work/bin/memleaks.log" 2>/dev/null || fail "$demo: memleaks.log reports leaks"
   if grep -qiE "invalid (enumerant|value|operation|framebuffer)|out of memory|unknown GL error|compile failed|link failed|Assertion failed" "$log"; then
     fail "$demo printed a GL error:"; grep -iE "invalid|memory|error|failed" "$log" | head -5
@@ -263,6 +266,69 @@ expect_failed_start "effect file removed" "../data/effects/WaterEffect.glslfx: c
   run_with_data "$(partial_data effects/WaterEffect.glslfx)" DISPLAY="$DISPLAY"
 expect_failed_start "no display" "Cannot open the demo's window" \
   run_with_data "$src/data" DISPLAY=
+
+# ---- under a window manager: openbox on a display of its own ----
+# After Escape and a minimise a program waits: under a fifth of a core.
+# Restored, it draws and F1 answers. Ctrl with a left drag turns the paused
+# scene camera, where openbox takes Alt with the mouse. SIGHUP ends it.
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# Pixels that differ between two screenshots within a rectangle w h x y.
+changed() {
+  compare -metric AE "$1[$3x$4+$5+$6]" "$2[$3x$4+$5+$6]" null: 2>&1 | awk '{ print int($1) }'
+}
+wm_checks() {
+  start "$1" || return
+  xdotool key Escape; sleep 1
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The part of the window on the screen.
+  local w=$((1024 - X)) h=$((768 - Y))
+
+  xdotool windowminimize --sync "$wid"; sleep 1
+  local t0; t0=$(ticks); sleep 4
+  local share=$(( ($(ticks) - t0) * 100 / (4 * $(getconf CLK_TCK)) ))
+  echo "$demo minimised: $share% of a core"
+  [ "$share" -lt 20 ] || fail "$demo minimised takes $share% of a core"
+
+  xdotool windowactivate --sync "$wid" 2>/dev/null; sleep 1
+  local a b; a=$(shot "$demo-restored"); sleep 1; b=$(shot "$demo-restored-later")
+  local moved; moved=$(changed "$a" "$b" "$w" "$h" "$X" "$Y")
+  echo "$demo restored: brightness $(bright "$b" "$X" "$Y" "$w" "$h"), $moved pixels changed in 1 s"
+  [ "$(bright "$b" "$X" "$Y" "$w" "$h")" -gt 20 ] && [ "$moved" -gt 0 ] || fail "$demo draws nothing once restored"
+  press "Is Wireframe mode? 1" F1
+  press "Is Wireframe mode? 0" F1
+
+  press "Scene Camera active. " F2
+  press "Is animation playing? 0" space
+  sleep 0.5
+  local x0=$((X + 300)) y0=$((Y + 150)) step
+  xdotool mousemove "$x0" "$y0"; sleep 0.3
+  a=$(shot "$demo-wm-scene")
+  xdotool keydown ctrl mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x0 + 12 * step)) $((y0 + 4 * step)); sleep 0.05; done
+  sleep 0.3; xdotool mouseup 1 keyup ctrl; sleep 0.5
+  b=$(shot "$demo-wm-ctrl-drag")
+  moved=$(changed "$a" "$b" "$w" "$h" "$X" "$Y")
+  echo "$demo under openbox: a Ctrl drag changes $moved pixels"
+  [ "$moved" -gt 10000 ] || fail "$demo: a Ctrl drag under openbox left the scene camera where it was ($moved pixels)"
+  stop HUP
+}
+outer_display=$DISPLAY
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/wm-display" >/dev/null 2>&1 &
+wm_xvfb=$!
+for _ in $(seq 50); do [ -s "$work/wm-display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/wm-display")"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do xdotool get_num_desktops >/dev/null 2>&1 && break; sleep 0.1; done
+if xdotool get_num_desktops >/dev/null 2>&1; then
+  wm_checks world_demo
+  wm_checks nature1_demo
+else
+  fail "openbox did not start"
+fi
+kill "$wm" "$wm_xvfb" 2>/dev/null; wait "$wm" "$wm_xvfb" 2>/dev/null
+export DISPLAY=$outer_display
 
 echo "screenshots and console logs: $shots"
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,30 +180,91 @@ TEST_F(WINGLAppTest, CreatesFullScreenRunsAndClosesWithNothingLeft)
     EXPECT_EQ(m_contexts, Win32::CountLiveContexts());
 }
 
+// A quit signal raised while the logic loads is seen there and ends the
+// loop as closing the window does; one ignored from the start (nohup) is not.
 TEST_F(WINGLAppTest, AQuitDuringInitIsSeenThereAndStillEndsTheLoop)
 {
-    ScriptExec exec;
-    bool pendingBefore = true;
-    bool pendingAfter = false;
-    exec.init = [&] {
-        pendingBefore = Vorm::QuitRequest::IsPending();
-        std::raise(SIGTERM);
-        const Clock::time_point start = Clock::now();
-        while (!pendingAfter && Clock::now() - start < std::chrono::seconds(2))
-            pendingAfter = Vorm::QuitRequest::IsPending();
-    };
-    int result = -1;
-    {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, -SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const bool ignored = signal < 0;
+        signal = std::abs(signal);
+        // Ours as a shell leaves them (a background job ignores SIGQUIT); SIGTERM stays SDL's.
+        if (signal != SIGTERM)
+            std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        ScriptExec exec;
+        bool pendingBefore = true;
+        bool pendingAfter = false;
+        exec.init = [&] {
+            pendingBefore = Vorm::QuitRequest::IsPending();
+            std::raise(signal);
+            const Clock::time_point start = Clock::now();
+            while (!pendingAfter && Clock::now() - start < std::chrono::seconds(ignored ? 1 : 2))
+                pendingAfter = Vorm::QuitRequest::IsPending();
+            if (ignored)
+                Win32::PostQuitMessage(5);
+        };
+        int result = -1;
+        {
+            Vorm::WINGLApp app(nullptr, L"", 0, false);
+            ASSERT_TRUE(app.Create());
+            result = app.Run(&exec);
+        }
+        EXPECT_FALSE(pendingBefore);
+        EXPECT_EQ(!ignored, pendingAfter);
+        // Asking took nothing from the queue: the loop closed the window first thing.
+        EXPECT_EQ(ignored ? 5 : 0, result);
+        EXPECT_EQ(0, exec.updates);
+        EXPECT_FALSE(Vorm::QuitRequest::IsPending()) << "the application takes its question with it";
+    }
+    std::signal(SIGHUP, SIG_DFL);
+}
+
+// Hidden, the window's loop waits instead of ticking, on next to no
+// processor time, until another client shows it again or a quit signal
+// comes (that row maps it again late, so that a wait the signal cannot end
+// shows as a late end, not as a hang).
+TEST_F(WINGLAppTest, AHiddenWindowWaitsInsteadOfDrawing)
+{
+    std::signal(SIGHUP, SIG_DFL);   // caught, unless ignored from the start
+    for (const std::string later :
+         {"sleep 0.6; xdotool windowmap $W", "sleep 0.6; kill -HUP $P; sleep 4; xdotool windowmap $W"}) {
+        SCOPED_TRACE(later);
+        const bool quits = later.find("kill") != std::string::npos;
+        ScriptExec exec;
         Vorm::WINGLApp app(nullptr, L"", 0, false);
         ASSERT_TRUE(app.Create());
-        result = app.Run(&exec);
+        const std::string id = Shell("xdotool search --name '^VormWindow$' | head -n1");
+        Clock::time_point hidden;
+        std::clock_t hiddenCpu = 0;
+        double waited = 0.0, cpu = 1.0;
+        exec.steps = {
+            {"hide",
+             [&] {
+                 Window(app).Hide();
+                 hidden = Clock::now();
+                 hiddenCpu = std::clock();
+                 const std::string vars = "W=" + id + " P=" + std::to_string(getpid()) + "; ";
+                 std::system(("(" + vars + later + ") >/dev/null 2>&1 &").c_str());
+             },
+             nullptr},
+            {"shown",
+             [&] {
+                 waited = std::chrono::duration<double>(Clock::now() - hidden).count();
+                 cpu = double(std::clock() - hiddenCpu) / CLOCKS_PER_SEC;
+             },
+             nullptr},
+            {"quit", [] { Win32::PostQuitMessage(3); }, nullptr},
+        };
+        EXPECT_EQ(quits ? 0 : 3, app.Run(&exec));
+        EXPECT_EQ(quits ? 1 : 3, exec.updates) << "ticked while hidden";
+        const double ran = std::chrono::duration<double>(Clock::now() - hidden).count();
+        if (quits) {
+            EXPECT_LT(ran, 3.0) << "the signal did not end the wait";
+        } else {
+            EXPECT_GE(waited, 0.5) << "ticked while hidden";
+            EXPECT_LT(cpu, 0.25 * waited) << "busy while hidden";
+        }
     }
-    EXPECT_FALSE(pendingBefore);
-    EXPECT_TRUE(pendingAfter);
-    // Asking took nothing from the queue: the loop closed the window first thing.
-    EXPECT_EQ(0, result);
-    EXPECT_EQ(0, exec.updates);
-    EXPECT_FALSE(Vorm::QuitRequest::IsPending()) << "the application takes its question with it";
 }
 
 TEST_F(WINGLAppTest, LeavingFullScreenRestoresThePlacement)

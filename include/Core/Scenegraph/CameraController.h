@@ -10,8 +10,8 @@ namespace Vorm {
 
 class Camera;
 
-// Mouse orbit about the origin: while Alt is held the left button turns,
-// the middle button pans, both together dolly, and the wheel dollies.
+// Mouse orbit about the origin: while Alt or Ctrl is held the left button
+// turns, the middle button pans, both together dolly, and the wheel dollies.
 class CameraController
 {
 public:

@@ -153,7 +153,9 @@ struct DEVMODEW
     DWORD dmPelsHeight;
 };
 
-// Window classes: registering a name again replaces its record.
+// Window classes: registering a name again replaces its record. From the
+// first registration on, SIGHUP and SIGQUIT are quit requests, as SIGTERM
+// and SIGINT are: the next message peek closes every window for them.
 ATOM RegisterClassExW(const WNDCLASSEXW* pClass);
 
 // Creates the window hidden. Before returning, the procedure receives
@@ -172,6 +174,10 @@ LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value);
 LONG_PTR GetWindowLongW(HWND hwnd, int index);
 
 BOOL ShowWindow(HWND hwnd, int command);
+// Whether the window is shown: not hidden by the program, nor taken off the
+// screen by the window manager (minimised, on another desktop).
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);   // minimised
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT* pRect);
 BOOL GetWindowRect(HWND hwnd, RECT* pRect);
@@ -183,6 +189,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 // event turned into its message. With a filter (min and max not both 0),
 // the first waiting message within [min, max]. Never waits.
 BOOL PeekMessageW(MSG* pMsg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits until a message is waiting or a system event came, which may make
+// none but change a window's state (shown again). Takes nothing.
+BOOL WaitMessage();
 // Characters come as WM_CHAR from the system's text input, so this adds none.
 BOOL TranslateMessage(const MSG* pMsg);
 LRESULT DispatchMessageW(const MSG* pMsg);

@@ -111,6 +111,11 @@ int WINGLApp::Run(IExec* pExec)
                 break;
             Win32::TranslateMessage(&msg);
             Win32::DispatchMessageW(&msg);
+        } else if (!m_spWindow->IsShown()) {
+            // Frames nobody sees would burn the processor. The clock takes
+            // the long step after the wait for a stall, so the logic goes on
+            // from where it was.
+            Win32::WaitMessage();
         } else {
             Tick(m_pExec);
         }

@@ -12,7 +12,7 @@ class WINGLAppWindow;
 
 // The application on a system window with an OpenGL context: console,
 // window, input manager and renderer, and the message loop that ticks the
-// application frame whenever no message waits.
+// application frame whenever no message waits and the window is shown.
 class WINGLApp : public IApp
 {
 public:

@@ -78,6 +78,11 @@ void WINGLWindow::Hide()
     Win32::ShowWindow(m_hwnd, Win32::SW_HIDE);
 }
 
+bool WINGLWindow::IsShown() const
+{
+    return Win32::IsWindowVisible(m_hwnd) && !Win32::IsIconic(m_hwnd);
+}
+
 int WINGLWindow::GetWidth()
 {
     return m_iWidth;

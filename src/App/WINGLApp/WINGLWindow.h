@@ -38,6 +38,8 @@ public:
     virtual Win32::LRESULT HandleMessage(Win32::UINT msg, Win32::WPARAM wParam, Win32::LPARAM lParam) = 0;
 
     Win32::HWND GetHandle() const { return m_hwnd; }
+    // Whether anyone can see what is drawn: shown and not minimised.
+    bool IsShown() const;
 
 protected:
     static Win32::LRESULT WndProc(Win32::HWND hwnd, Win32::UINT msg, Win32::WPARAM wParam, Win32::LPARAM lParam);

@@ -70,7 +70,7 @@ void CameraController::Update()
 {
     const Mouse* mouse = TSingleton<InputMngr>::Instance()->GetMouse();
 
-    // Track every call, so that pressing Alt causes no jump.
+    // Track every call, so that pressing the modifier causes no jump.
     const VormInput::MousePosition* pos = mouse->GetPosition();
     m_mousePos.x = static_cast<std::int16_t>(pos->x);
     m_mousePos.y = static_cast<std::int16_t>(pos->y);
@@ -87,7 +87,9 @@ void CameraController::Update()
     const std::uint32_t buttons = mouse->GetButtons();
     const std::uint32_t modifiers = mouse->GetModifiers();
 
-    if (!(modifiers & VormInput::eModifier_ALT))
+    // Ctrl as well as Alt: window managers take Alt with the mouse for
+    // themselves, and Ctrl then still reaches the program.
+    if (!(modifiers & (VormInput::eModifier_ALT | VormInput::eModifier_CONTROL)))
         return;
 
     const bool left = (buttons & VormInput::eMouseButton_LEFT) != 0;
