@@ -6,10 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 namespace Vorm {
 namespace Probe {
@@ -35,88 +33,64 @@ __attribute__((destructor)) void ReleaseLate()
 }
 
 // "threads": workers churn blocks of their own, of the runtime library's
-// (a string stream's buffer) and of each other (freed on another thread)
-// while the main thread keeps blocks of its own. Each checks that its
-// blocks carry its own owner; the report at exit must list exactly the
-// main thread's blocks.
+// (a string stream's buffer) and of each other (swapped through shared
+// slots and freed on another thread) while the main thread keeps blocks of
+// its own. Each thread checks that its blocks carry the owner it set.
 const int kKept = 64;
-const int kWorkers = 4;
-const unsigned kChurnedAtLeast = 200000;
-
+std::atomic<int*> g_slots[8];
 std::atomic<unsigned> g_allocations{0};
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_wrongOwners{0};
-std::mutex g_handoverMutex;
-std::vector<int*> g_handover;
 unsigned g_keepLine;
-// Where the kept blocks stay reachable (for a leak checker) without a block
-// of the tracker's holding them.
-int* g_kept[kKept];
+int* g_kept[kKept]; // reachable for a leak checker, in no block of the tracker's
 
-bool OwnedBy(const void* p, const char* function)
+void CheckOwner(const void* p, const char* function)
 {
     const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(p);
-    return unit && std::strcmp(unit->m_szSourceFunc, function) == 0;
+    if (!unit || std::strcmp(unit->m_szSourceFunc, function) != 0)
+        ++g_wrongOwners;
 }
 
-void Churn(int worker)
+void Churn(unsigned worker)
 {
-    for (int round = 0; !g_stop; ++round)
+    for (unsigned round = 0; !g_stop; ++round)
     {
         int* p = VORM_NEW int[1 + (round + worker) % 40];
-        g_allocations.fetch_add(1);
-        if (!OwnedBy(p, VORM_FUNCTION_NAME))
-            g_wrongOwners.fetch_add(1);
+        ++g_allocations;
+        CheckOwner(p, VORM_FUNCTION_NAME);
         std::ostringstream text;
         text << "a text long enough to leave the string's own buffer " << round;
-        int* theirs = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(g_handoverMutex);
-            g_handover.push_back(p);
-            if (g_handover.size() > 8)
-            {
-                theirs = g_handover.front();
-                g_handover.erase(g_handover.begin());
-            }
-        }
-        VORM_DELETE[] theirs;
+        VORM_DELETE[] g_slots[(round + worker) % 8].exchange(p);
     }
 }
 
-// Sets the owner, lets the workers allocate before the block is taken, and
-// checks that the block still got the owner this thread set.
+// Sets the owner, lets the workers allocate before the block is taken.
 int* Keep(int value)
 {
     g_keepLine = __LINE__ + 1;
     MemTracker::SetOwner(VORM_SOURCE_FILE, __LINE__, VORM_FUNCTION_NAME);
-    const unsigned before = g_allocations.load();
-    while (g_allocations.load() < before + 2)
+    for (const unsigned before = g_allocations; g_allocations < before + 2;)
         std::this_thread::yield();
     int* p = new int(value);
-    if (!OwnedBy(p, VORM_FUNCTION_NAME))
-        g_wrongOwners.fetch_add(1);
+    CheckOwner(p, VORM_FUNCTION_NAME);
     return p;
 }
 
 int Threads()
 {
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back(Churn, w);
+    std::thread workers[4];
+    for (unsigned w = 0; w < 4; ++w)
+        workers[w] = std::thread(Churn, w);
     for (int i = 0; i < kKept; ++i)
         g_kept[i] = Keep(i);
-    while (g_allocations.load() < kChurnedAtLeast)
+    while (g_allocations < 200000)
         std::this_thread::yield();
     g_stop = true;
     for (std::thread& worker : workers)
         worker.join();
-    // Only the kept blocks stay: the container's own go first.
-    for (int* p : g_handover)
-        VORM_DELETE[] p;
-    g_handover = std::vector<int*>();
+    for (std::atomic<int*>& slot : g_slots)
+        VORM_DELETE[] slot.exchange(nullptr);
     std::printf("%u\n", g_keepLine);
-    if (g_wrongOwners)
-        std::fprintf(stderr, "%d blocks with another thread's owner\n", g_wrongOwners.load());
     return g_wrongOwners ? 1 : 0;
 }
 

@@ -179,21 +179,20 @@ TEST(MemTrackerProbe, LeakReportAtExit)
               row.substr(fixed.size()));
 }
 
-// Worker threads churn blocks of their own, of the runtime library's and of
-// each other while the main thread keeps blocks of its own: nothing is
-// damaged, each thread's blocks carry the owner it set, and the report at
-// exit lists exactly the kept blocks.
-// The same probe built with ThreadSanitizer fails on any data race it sees.
+// Worker threads churn blocks beside the main thread's kept ones (the probe
+// fails when a block has another thread's owner): nothing is damaged, and the
+// report lists exactly the kept blocks. The ThreadSanitizer build fails on
+// any data race it sees.
 TEST(MemTrackerProbe, ThreadsChurnBesideTheKeptBlocks)
 {
-    std::vector<std::string> probes = {VORM_PROBE_DIR "/memtrack_probe"};
+    for (const char* probe : {"memtrack_probe",
 #ifdef VORM_TSAN_PROBE
-    probes.push_back(VORM_PROBE_DIR "/memtrack_probe_tsan");
+                              "memtrack_probe_tsan"
 #endif
-    for (const std::string& probe : probes)
+         })
     {
         SCOPED_TRACE(probe);
-        const ProbeRun run = RunProbe(probe, "threads");
+        const ProbeRun run = RunProbe(std::string(VORM_PROBE_DIR "/") + probe, "threads");
         ASSERT_EQ(0, run.status) << run.err;
         EXPECT_EQ("", run.err);
         EXPECT_TRUE(AfterHeader(CrLfLines(run.memoryLog)).empty());

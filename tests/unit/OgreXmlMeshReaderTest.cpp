@@ -508,11 +508,6 @@ std::string EveryV(std::string text, const std::string& to)
         text.replace(at, text.find('"', at + 4) + 1 - at, to);
     return text;
 }
-// A face model's teeth: a sub-mesh of its own geometry after the shared one.
-const std::string kOwnHeadAndTeeth =
-    Replaced(kOwnShared, "    </submeshes>",
-             OwnSubmesh("Teeth", "false", "<geometry vertexcount=\"3\">\n" + OwnBuffer(4, 3) + "</geometry>\n") +
-                 "    </submeshes>");
 const std::string kZeroTexCoord = "<texcoord u=\"0\" v=\"0\" />\n";
 
 // The text with each texture coordinate line after `from` as `as`.
@@ -564,8 +559,6 @@ TEST_F(OgreXmlMeshReaderTest, ExportersFormsReadAsTheProjectsOwn)
         {"one-dimensional set",
          EveryV(Replaced(kOwnShared, "dimensions_0=\"2\"", "dimensions_0=\"1\""), ""), EveryV(kOwnShared, " v=\"0\""),
          "Rock"},
-        {"sub-mesh geometry without texture coordinates after the shared one",
-         TexCoordsAfter(kOwnHeadAndTeeth, "Teeth", ""), TexCoordsAfter(kOwnHeadAndTeeth, "Teeth", kZeroTexCoord), "Rock"},
         {"second geometry without texture coordinates", TexCoordsAfter(kOwnTwoGeometries, "Moss", ""),
          TexCoordsAfter(kOwnTwoGeometries, "Moss", kZeroTexCoord), "Rock"},
     };

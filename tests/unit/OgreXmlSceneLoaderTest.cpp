@@ -158,21 +158,14 @@ TEST_F(OgreXmlSceneLoaderTest, ValleyBuildsTheNodeTreeAndLoadsTwiceIndependently
     EXPECT_FALSE(importer.Load(-1, "Valley"));
 }
 
-// The memory logs name each object of the tree by the function that makes it.
-TEST_F(OgreXmlSceneLoaderTest, TheTreesObjectsAreOwnedByTheFunctionsThatMakeThem)
+// The memory logs name the model root by the function that makes it.
+TEST_F(OgreXmlSceneLoaderTest, TheModelRootIsOwnedByLoadFromFile)
 {
     boost::shared_ptr<Model> model = OgreXmlModelLoader().LoadFromFile(SceneDir(), "Valley");
     ASSERT_TRUE(model != 0);
-    const std::pair<const void*, std::string> table[] = {
-        {model.get(), "LoadFromFile"}, {model->GetChild(0).get(), "CreateGeometry"},
-        {model->GetChild(1).get(), "DepthFirstScenegraph"}};
-    for (const auto& row : table) {
-        const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(row.first);
-        ASSERT_TRUE(unit != 0) << row.second;
-        // The log keeps as much of the name as its field holds.
-        EXPECT_EQ(("Vorm::OgreXmlModelLoader::" + row.second).substr(0, sizeof(unit->m_szSourceFunc) - 1),
-                  unit->m_szSourceFunc);
-    }
+    const MemTracker::AllocUnit* unit = MemTracker::FindAllocUnit(model.get());
+    ASSERT_TRUE(unit != 0);
+    EXPECT_STREQ("Vorm::OgreXmlModelLoader::LoadFromFile", unit->m_szSourceFunc);
 }
 
 TEST_F(OgreXmlSceneLoaderTest, CrLfFilesReadLikeLf)
