@@ -572,11 +572,11 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
 {
     if (!pMsg)
         return 0;
+    if (QuitSignals::Take())
+        CloseAll();
     if (filterMin != 0 || filterMax != 0) {
         // A filtered peek must see every waiting message: all pending
         // system events join the queue, in order, and stay there.
-        if (QuitSignals::Take())
-            CloseAll();
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
@@ -592,8 +592,6 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT filterMin, UINT filterMax, UINT removeFl
         }
         return 0;
     }
-    if (QuitSignals::Take())
-        CloseAll();
     if (g_queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (g_queue.empty() && SDL_PollEvent(&e))
