@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
-// What a window handle points at, shared by the window and GL sources.
+#include <vector>
+
+// What a window handle points at, shared by the window, message and GL
+// sources, and what they ask of each other.
 namespace Win32 {
 
 struct WindowRecord
@@ -30,6 +33,19 @@ struct WindowRecord
 
 // Frees a destroyed window's surface once no context uses it any more.
 void ReleaseSurfaceIfUnused(WindowRecord* record);
+
+// Calls the window's procedure with the message.
+LRESULT Send(WindowRecord* record, UINT msg, WPARAM wParam, LPARAM lParam);
+// Two 16-bit values as a message parameter: low word, high word.
+LPARAM MakeLParam(int low, int high);
+// Windows not destroyed yet.
+std::vector<WindowRecord*> LiveWindows();
+// The window an SDL event belongs to, or null.
+WindowRecord* EventWindow(Uint32 windowId);
+
+// Forgets the messages still queued for a window being destroyed
+// (Win32Messages.cpp).
+void DropMessages(WindowRecord* record);
 
 // Live (not destroyed) window, or null.
 WindowRecord* FindLiveWindow(HWND hwnd);
