@@ -1,5 +1,6 @@
 #include "Platform/GLWindowContext.h"
 
+#include "SdlSettings.h"
 #include "SurfaceAttributes.h"
 
 #include <GL/glew.h>
@@ -11,11 +12,9 @@ bool StartVideo(std::string* pError)
 {
     // Video stays up for the whole process: shutting it down closes the X
     // connection, and reopening it for every window makes glewInit fail now
-    // and then. GLEW here is built for GLX, so windows must come from the X11
-    // driver, never SDL's Wayland/EGL fallback; a busy X server may refuse a
-    // first try.
+    // and then. A busy X server may refuse a first try.
     static const bool videoUp = [] {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SdlSettings::Hold();
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
                 return true;
@@ -23,9 +22,17 @@ bool StartVideo(std::string* pError)
         }
         return false;
     }();
-    if (!videoUp && pError)
-        *pError = std::string("SDL_InitSubSystem: ") + SDL_GetError();
-    return videoUp;
+    if (!videoUp) {
+        if (pError)
+            *pError = std::string("SDL_InitSubSystem: ") + SDL_GetError();
+        return false;
+    }
+    if (!SdlSettings::LoadGLLibrary()) {
+        if (pError)
+            *pError = std::string("SDL_GL_LoadLibrary: ") + SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 bool StartGLEW(std::string* pError)

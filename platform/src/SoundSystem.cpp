@@ -3,6 +3,7 @@
 #include "Platform/Sound.h"
 #include "Mp3Length.h"
 #include "Platform/SoundChannel.h"
+#include "SdlSettings.h"
 #include "SoundState.h"
 #include "WavLength.h"
 
@@ -84,6 +85,8 @@ std::string DurationText(double seconds)
 
 bool OpenOutput(int channels)
 {
+    // Audio starts SDL's events too, and with them its signal handlers.
+    SdlSettings::Hold();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
