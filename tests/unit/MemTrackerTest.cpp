@@ -225,6 +225,23 @@ TEST(MemTrackerProbe, ALogThatCannotBeOpenedIsReportedOnce)
               run.err);
 }
 
+// A log on a full file system (a tiny tmpfs, filled, in a mount namespace of
+// the probe's own) is reported once, not for every line lost or every
+// rewrite of the leak report ("late" rewrites it after the tracker is gone).
+TEST(MemTrackerProbe, ALogThatCannotBeWrittenIsReportedOnce)
+{
+    const std::string onFullTmpfs = "unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs full && cd full || exit 1; "
+                                    "cat /dev/zero > fill 2> /dev/null; exec \"$0\" \"$@\"'";
+    const ProbeRun run = RunProbe(
+        VORM_PROBE_DIR "/memtrack_probe", "late",
+        [](const TempFolder& folder) { std::filesystem::create_directory(folder.Path("full")); }, onFullTmpfs);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string prefix = "MemTracker: debugger break (no debugger attached): cannot write ";
+    EXPECT_EQ(prefix + "memory.log: No space left on device; its lines are lost until a write succeeds\n" + prefix +
+                  "memleaks.log: No space left on device; the leak report is lost until a write succeeds\n",
+              run.err);
+}
+
 // --- in-process checks -------------------------------------------------------
 
 namespace Vorm {
