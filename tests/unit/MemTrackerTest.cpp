@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Vorm::MemTracker;
@@ -594,6 +595,23 @@ TEST(MemTracker, OverAlignedNewIsTracked)
     EXPECT_FALSE(MemTracker::ValidateAllAllocUnits());
     delete w;
     EXPECT_EQ(units, MemTracker::GetMemoryStatistics().m_uTotalAllocUnitCount);
+}
+
+// A report that cannot be written is reported once, until one is written again.
+TEST(MemTracker, AMemoryReportThatCannotBeWrittenIsReportedOnce)
+{
+    const std::string written = testing::TempDir() + "vorm_memreport_full.log";
+    const std::string lost = "MemTracker: debugger break (no debugger attached): cannot write the memory report "
+                             "file: No space left on device; the memory report is lost until a write succeeds\n";
+    const std::pair<std::string, std::string> rows[] = {
+        {"/dev/full", lost}, {"/dev/full", ""}, {written, ""}, {"/dev/full", lost}, {written, ""}};
+    for (const auto& row : rows)
+    {
+        testing::internal::CaptureStderr();
+        MemTracker::DumpMemoryReport(row.first.c_str(), true);
+        EXPECT_EQ(row.second, testing::internal::GetCapturedStderr()) << "row " << &row - rows;
+    }
+    std::remove(written.c_str());
 }
 
 TEST(MemTracker, NumberTextsAndMemoryReport)

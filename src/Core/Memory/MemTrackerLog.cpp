@@ -38,6 +38,8 @@ OutputFile s_log = {kLogFileName, "cannot open memory.log: its lines are lost un
                     "its lines are lost until a write succeeds", OutputFile::kWritten};
 OutputFile s_leakReport = {kLeakFileName, "cannot open memleaks.log: the leak report is lost until it opens",
                            "the leak report is lost until a write succeeds", OutputFile::kWritten};
+OutputFile s_memoryReport = {"the memory report file", "cannot open the memory report file",
+                             "the memory report is lost until a write succeeds", OutputFile::kWritten};
 
 void ReportOnce(OutputFile& file, OutputFile::State failure, const char* reason)
 {
@@ -248,12 +250,9 @@ void MemTracker::DumpLeakReport()
 void MemTracker::DumpMemoryReport(const char* path, bool overwrite)
 {
     TrackerLock lock;
-    std::FILE* fp = std::fopen(path, overwrite ? "w+b" : "ab");
+    std::FILE* fp = OpenOutput(s_memoryReport, path, overwrite ? "w+b" : "ab");
     if (!fp)
-    {
-        Break("cannot open the memory report file");
         return;
-    }
 
     const std::tm lt = LocalTime();
     std::fprintf(fp, "%s\r\n", kBorderLine);
@@ -289,7 +288,7 @@ void MemTracker::DumpMemoryReport(const char* path, bool overwrite)
     std::fprintf(fp, "\r\n");
 
     DumpAllocations(fp);
-    std::fclose(fp);
+    CloseOutput(s_memoryReport, fp);
 }
 const char* MemTracker::InsertCommas(u32 value)
 {
