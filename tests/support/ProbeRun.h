@@ -18,9 +18,11 @@ struct ProbeRun
 };
 
 // Runs `program` (a full path) with one argument in a new temporary folder,
-// after `prepare` (when given) has put what it needs there.
+// after `prepare` (when given) has put what it needs there; `launcher`, when
+// given, is a command that runs it, as its arguments, there.
 inline ProbeRun RunProbe(const std::string& program, const std::string& mode,
-                         const std::function<void(const TempFolder&)>& prepare = nullptr)
+                         const std::function<void(const TempFolder&)>& prepare = nullptr,
+                         const std::string& launcher = "")
 {
     ProbeRun run;
     TempFolder folder;
@@ -30,7 +32,8 @@ inline ProbeRun RunProbe(const std::string& program, const std::string& mode,
     }
     if (prepare)
         prepare(folder);
-    const std::string command = "cd '" + folder.Dir() + "' && '" + program + "' " + mode + " > out.txt 2> err.txt";
+    const std::string command =
+        "cd '" + folder.Dir() + "' && " + launcher + " '" + program + "' " + mode + " > out.txt 2> err.txt";
     run.status = std::system(command.c_str());
     run.out = ModelTestFiles::ReadText(folder.Path("out.txt"));
     run.err = ModelTestFiles::ReadText(folder.Path("err.txt"));

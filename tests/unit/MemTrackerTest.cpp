@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Vorm::MemTracker;
@@ -222,6 +223,23 @@ TEST(MemTrackerProbe, ALogThatCannotBeOpenedIsReportedOnce)
     EXPECT_EQ(prefix + "cannot open memory.log: its lines are lost until it opens\n" + prefix +
                   "allocation and release forms do not match\n" + prefix +
                   "cannot open memleaks.log: the leak report is lost until it opens\n",
+              run.err);
+}
+
+// A log on a full file system (a tiny tmpfs, filled, in a mount namespace of
+// the probe's own) is reported once, not for every line lost or every
+// rewrite of the leak report ("late" rewrites it after the tracker is gone).
+TEST(MemTrackerProbe, ALogThatCannotBeWrittenIsReportedOnce)
+{
+    const std::string onFullTmpfs = "unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs full && cd full || exit 1; "
+                                    "cat /dev/zero > fill 2> /dev/null; exec \"$0\" \"$@\"'";
+    const ProbeRun run = RunProbe(
+        VORM_PROBE_DIR "/memtrack_probe", "late",
+        [](const TempFolder& folder) { std::filesystem::create_directory(folder.Path("full")); }, onFullTmpfs);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string prefix = "MemTracker: debugger break (no debugger attached): cannot write ";
+    EXPECT_EQ(prefix + "memory.log: No space left on device; its lines are lost until a write succeeds\n" + prefix +
+                  "memleaks.log: No space left on device; the leak report is lost until a write succeeds\n",
               run.err);
 }
 
@@ -577,6 +595,23 @@ TEST(MemTracker, OverAlignedNewIsTracked)
     EXPECT_FALSE(MemTracker::ValidateAllAllocUnits());
     delete w;
     EXPECT_EQ(units, MemTracker::GetMemoryStatistics().m_uTotalAllocUnitCount);
+}
+
+// A report that cannot be written is reported once, until one is written again.
+TEST(MemTracker, AMemoryReportThatCannotBeWrittenIsReportedOnce)
+{
+    const std::string written = testing::TempDir() + "vorm_memreport_full.log";
+    const std::string lost = "MemTracker: debugger break (no debugger attached): cannot write the memory report "
+                             "file: No space left on device; the memory report is lost until a write succeeds\n";
+    const std::pair<std::string, std::string> rows[] = {
+        {"/dev/full", lost}, {"/dev/full", ""}, {written, ""}, {"/dev/full", lost}, {written, ""}};
+    for (const auto& row : rows)
+    {
+        testing::internal::CaptureStderr();
+        MemTracker::DumpMemoryReport(row.first.c_str(), true);
+        EXPECT_EQ(row.second, testing::internal::GetCapturedStderr()) << "row " << &row - rows;
+    }
+    std::remove(written.c_str());
 }
 
 TEST(MemTracker, NumberTextsAndMemoryReport)

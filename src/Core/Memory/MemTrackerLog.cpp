@@ -4,6 +4,7 @@
 
 #include "MemTrackerState.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,56 @@ __thread char s_ownerBuffer[90];
 __thread char s_commaBuffer[30];
 __thread char s_sizeBuffer[64];
 
-// A log file that cannot be opened is reported once, not at every line or
-// report written after it, until it opens again.
-bool s_logUnavailable;
-bool s_leakReportUnavailable;
+// One of the tracker's output files. A failure to open or to write it is
+// reported once, not at every line or report lost after it, until the file
+// is written again or fails the other way.
+struct OutputFile
+{
+    const char* name;
+    const char* openFailure;
+    const char* lost; // by a write that fails
+    enum State { kWritten, kNotOpened, kNotWritten } state;
+};
+
+OutputFile s_log = {kLogFileName, "cannot open memory.log: its lines are lost until it opens",
+                    "its lines are lost until a write succeeds", OutputFile::kWritten};
+OutputFile s_leakReport = {kLeakFileName, "cannot open memleaks.log: the leak report is lost until it opens",
+                           "the leak report is lost until a write succeeds", OutputFile::kWritten};
+OutputFile s_memoryReport = {"the memory report file", "cannot open the memory report file",
+                             "the memory report is lost until a write succeeds", OutputFile::kWritten};
+
+void ReportOnce(OutputFile& file, OutputFile::State failure, const char* reason)
+{
+    if (file.state != failure)
+        Break(reason);
+    file.state = failure;
+}
+
+std::FILE* OpenOutput(OutputFile& file, const char* path, const char* mode)
+{
+    std::FILE* fp = std::fopen(path, mode);
+    if (!fp)
+        ReportOnce(file, OutputFile::kNotOpened, file.openFailure);
+    return fp;
+}
+
+// The lines reach the file when the stream's buffer fills or at the close:
+// a write that failed before the close left the error flag, and its errno.
+void CloseOutput(OutputFile& file, std::FILE* fp)
+{
+    const bool writeFailed = std::ferror(fp) != 0;
+    int error = errno;
+    if (std::fclose(fp) != 0)
+        error = errno;
+    else if (!writeFailed)
+    {
+        file.state = OutputFile::kWritten;
+        return;
+    }
+    char reason[256];
+    std::snprintf(reason, sizeof(reason), "cannot write %s: %s; %s", file.name, std::strerror(error), file.lost);
+    ReportOnce(file, OutputFile::kNotWritten, reason);
+}
 
 const char kBorderLine[] =
     " ---------------------------------------------------------------------------------------------------------------------------------- ";
@@ -65,17 +112,11 @@ VORM_MEM_COLD void Log(const char* format, ...)
     std::vsnprintf(s_logBuffer, sizeof(s_logBuffer), format, args);
     va_end(args);
 
-    std::FILE* fp = std::fopen(kLogFileName, "ab");
+    std::FILE* fp = OpenOutput(s_log, kLogFileName, "ab");
     if (!fp)
-    {
-        if (!s_logUnavailable)
-            Break("cannot open memory.log: its lines are lost until it opens");
-        s_logUnavailable = true;
         return;
-    }
-    s_logUnavailable = false;
     std::fprintf(fp, "%s\r\n", s_logBuffer);
-    std::fclose(fp);
+    CloseOutput(s_log, fp);
 }
 
 void DumpLogHeader()
@@ -175,15 +216,9 @@ void MemTracker::DumpAllocations(std::FILE* fp)
 void MemTracker::DumpLeakReport()
 {
     TrackerLock lock;
-    std::FILE* fp = std::fopen(kLeakFileName, "w+b");
+    std::FILE* fp = OpenOutput(s_leakReport, kLeakFileName, "w+b");
     if (!fp)
-    {
-        if (!s_leakReportUnavailable)
-            Break("cannot open memleaks.log: the leak report is lost until it opens");
-        s_leakReportUnavailable = true;
         return;
-    }
-    s_leakReportUnavailable = false;
 
     const std::tm lt = LocalTime();
     std::fprintf(fp, "%s\r\n", kBorderLine);
@@ -210,17 +245,14 @@ void MemTracker::DumpLeakReport()
     if (leaks)
         DumpAllocations(fp);
 
-    std::fclose(fp);
+    CloseOutput(s_leakReport, fp);
 }
 void MemTracker::DumpMemoryReport(const char* path, bool overwrite)
 {
     TrackerLock lock;
-    std::FILE* fp = std::fopen(path, overwrite ? "w+b" : "ab");
+    std::FILE* fp = OpenOutput(s_memoryReport, path, overwrite ? "w+b" : "ab");
     if (!fp)
-    {
-        Break("cannot open the memory report file");
         return;
-    }
 
     const std::tm lt = LocalTime();
     std::fprintf(fp, "%s\r\n", kBorderLine);
@@ -256,7 +288,7 @@ void MemTracker::DumpMemoryReport(const char* path, bool overwrite)
     std::fprintf(fp, "\r\n");
 
     DumpAllocations(fp);
-    std::fclose(fp);
+    CloseOutput(s_memoryReport, fp);
 }
 const char* MemTracker::InsertCommas(u32 value)
 {
