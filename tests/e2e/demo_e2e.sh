@@ -3,8 +3,9 @@
 # presses keys with xdotool, checks the console messages, probes screenshots
 # (sky, terrain, water, grass, shadows, wireframe) and ends each with SIGTERM:
 # exit code 0, no leaks in memleaks.log, no GL error printed. Both run once
-# more on Mesa's zink, and again under openbox on a display of their own,
-# ended with SIGHUP.
+# more on Mesa's zink; as users start them (SDL variables meant for other
+# programs, output piped into a reader that quits, output closed); and under
+# openbox on a display of their own, ended with SIGHUP.
 #   demo_e2e.sh <build dir> <source dir>
 set -uo pipefail
 
@@ -101,10 +102,14 @@ start() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 
-# Ends the program with the signal given (TERM by default).
+# Ends the program with the signal given (TERM by default): within 10 s.
 stop() {
-  local sig=${1:-TERM}
+  local sig=${1:-TERM} t=0
   kill -"$sig" "$pid"
+  while kill -0 "$pid" 2>/dev/null && [ $t -lt 50 ]; do sleep 0.2; t=$((t + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$demo still ran 10 s after SIG$sig"; kill -KILL "$pid"
+  fi
   wait "$pid"; local code=$?
   [ $code -eq 0 ] || fail "$demo exited with $code after SIG$sig"
   grep -q "No memory leaks found" "$work/bin/memleaks.log" 2>/dev/null || fail "$demo: memleaks.log reports leaks"
@@ -239,6 +244,68 @@ for demo in world_demo nature1_demo; do
   stop
   [ $failures -gt $failed_before ] || echo "$demo on zink: ran, answered F1, ended cleanly"
 done
+
+# ---- started as users start programs, a row per way ----
+# name | environment (SDL variables set for other programs, which must not
+# take the X11 driver, GLX, libGL or the quit signals away) | where the
+# output goes: the console log; stdout into `head -c 100` (stderr to the
+# log); both into `head -1`; or nowhere, both closed. Each must draw, answer
+# F1 once its reader has gone, and end at SIGTERM within seconds, with exit
+# code 0 and no leaks.
+ways() {
+  echo "sdl-variables|SDL_VIDEODRIVER=wayland SDL_VIDEO_X11_FORCE_EGL=1 SDL_NO_SIGNAL_HANDLERS=1 SDL_OPENGL_LIBRARY=/nonexistent.so SDL_VIDEO_X11_WINDOW_VISUALID=0x999|log"
+  echo "stdout-into-head||head-bytes"
+  echo "both-into-head||head-line"
+  echo "output-closed||closed"
+}
+# F1 until the share of background pixels (a wireframe shows them) moves.
+toggle_seen() {
+  local before after tap t
+  before=$(black_share "$(shot "$demo-$way-before")" 0 0 1024 768)
+  for tap in 1 2 3 4 5; do
+    xdotool keydown F1; sleep 0.3; xdotool keyup F1
+    for t in 1 2 3 4 5 6 7 8; do
+      kill -0 "$pid" 2>/dev/null || { fail "$demo ($way) ended after F1"; return 1; }
+      after=$(black_share "$(shot "$demo-$way-after")" 0 0 1024 768)
+      [ $(( (after - before) * (after - before) )) -ge 400 ] && { echo "$demo ($way): F1 answers, background $before% -> $after%"; return 0; }
+      sleep 0.3
+    done
+  done
+  fail "$demo ($way): F1 changed nothing on the screen ($before% -> $after%)"
+}
+start_as() {
+  local vars=$1 output=$2 reader="" n=0
+  cp "$build/$demo" "$work/bin/"
+  log="$shots/$demo-$way.log"; : >"$log"
+  rm -f "$work/bin/memleaks.log" "$work/pipe"
+  case $output in
+    log) (cd "$work/bin" && exec env $vars "./$demo") >"$log" 2>&1 & pid=$! ;;
+    head-bytes) mkfifo "$work/pipe"; head -c 100 <"$work/pipe" >/dev/null & reader=$!
+      (cd "$work/bin" && exec env $vars "./$demo") >"$work/pipe" 2>"$log" & pid=$! ;;
+    head-line) mkfifo "$work/pipe"; head -1 <"$work/pipe" >/dev/null & reader=$!
+      (cd "$work/bin" && exec env $vars "./$demo") >"$work/pipe" 2>&1 & pid=$! ;;
+    closed) (cd "$work/bin" && exec env $vars "./$demo") >&- 2>&- & pid=$! ;;
+  esac
+  wait_frame || return 1
+  wid=$(timeout 30 xdotool search --sync --name VormWindow | head -1)
+  [ -n "$wid" ] && xdotool windowfocus "$wid"
+  # Lines for the reader until it has had what it wanted and gone.
+  while [ -n "$reader" ] && kill -0 "$reader" 2>/dev/null && [ $n -lt 12 ]; do
+    xdotool keydown F1; sleep 0.3; xdotool keyup F1; sleep 0.6; n=$((n + 1))
+  done
+  [ -z "$reader" ] || ! kill -0 "$reader" 2>/dev/null || fail "$demo ($way): the reader still reads after $n lines"
+}
+while IFS='|' read -r way vars output <&3; do
+  for demo in world_demo nature1_demo; do
+    failed_before=$failures
+    if start_as "$vars" "$output"; then
+      toggle_seen; stop
+    else
+      kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    fi
+    [ $failures -gt $failed_before ] || echo "$demo ($way): drew, answered F1, ended cleanly"
+  done
+done 3< <(ways)
 
 # ---- failed starts: a message naming what is missing, exit code 1, no hang ----
 # Runs world_demo from a bin/ whose ../data is the folder given; prints its output.
