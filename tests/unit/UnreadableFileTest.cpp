@@ -1,0 +1,74 @@
+#include "InjectedReads.h"
+#include "ModelTestFiles.h"
+#include "RecordingRenderer.h"
+#include "RepoFiles.h"
+#include "TempFolder.h"
+
+#include "Core/Scenegraph/Model.h"
+#include "Core/Scenegraph/mesh/TriangleMesh.h"
+#include "Core/Scenegraph/model/OgreXmlModelLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Vorm;
+
+namespace {
+
+// Reads that fail on a failing disk, under every reader of data files: the
+// file is named as unreadable with the system's reason, never judged by
+// what the failed read left (empty, cut short, no <nodes>); a read that finds
+// the file shorter than it was at open fails alike; an interrupted read is
+// read again.
+TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
+{
+    TempFolder folder;
+    RecordingRenderer renderer;
+    renderer.GetTexturePath() = folder.Dir();
+    for (const char* f : {"Valley.scene", "Valley.material", "Ground.mesh.xml", "Rock.mesh.xml", "Tree.mesh.xml"})
+        folder.Write(f, ModelTestFiles::ReadText(ModelTestFiles::SceneDir() + f));
+    // Larger than one read's block.
+    folder.Write("Fence.mesh.xml", ModelTestFiles::ReadText(RepoPath("data/scene/world/scene/Fence.mesh.xml")));
+
+    // What each reader says of its file; empty when it reads it.
+    const std::function<std::string()> scene = [&] {
+        OgreXmlModelLoader loader;
+        loader.LoadFromFile(folder.Dir(), "Valley");
+        return loader.GetError();
+    };
+    const std::function<std::string()> fence = [&] {
+        TriangleMesh mesh;
+        std::string error;
+        OgreXmlModelLoader::LoadMesh(folder.Path("Fence.mesh.xml"), &mesh, nullptr, &error);
+        return error;
+    };
+    const std::string eio = ": cannot read: Input/output error";
+    const std::string rock = folder.Path("Valley.scene") + ": <node> \"Forest\" names the mesh file " +
+                             folder.Path("Rock.mesh.xml");
+    const struct
+    {
+        const std::function<std::string()>& read;
+        std::string file;
+        const char* fault;
+        std::string said;
+    } rows[] = {
+        {scene, "Valley.scene", "error=EIO", folder.Path("Valley.scene") + eio},
+        {scene, "Valley.material", "error=EIO", folder.Path("Valley.material") + eio},
+        {scene, "Rock.mesh.xml", "error=EIO", rock + eio},
+        {scene, "Rock.mesh.xml", "retval=0", rock + ": cannot read: it ended after 0 of its 1579 bytes"},
+        {scene, "Rock.mesh.xml", "error=EINTR:when=1", ""},
+        {fence, "Fence.mesh.xml", "retval=0:when=2+",
+         folder.Path("Fence.mesh.xml") + ": cannot read: it ended after 65536 of its 89566 bytes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file + " " + row.fault);
+        const InjectedReads injected(folder.Path(row.file), row.fault);
+        ASSERT_TRUE(injected.Attached());
+        EXPECT_EQ(row.said, row.read());
+    }
+}
+
+} // namespace
