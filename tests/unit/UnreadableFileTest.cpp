@@ -1,12 +1,16 @@
+#include "CoutCapture.h"
 #include "InjectedReads.h"
 #include "ModelTestFiles.h"
 #include "RecordingRenderer.h"
 #include "RepoFiles.h"
 #include "TempFolder.h"
+#include "TestImages.h"
 
+#include "Core/Rendering/texture/Image.h"
 #include "Core/Scenegraph/Model.h"
 #include "Core/Scenegraph/mesh/TriangleMesh.h"
 #include "Core/Scenegraph/model/OgreXmlModelLoader.h"
+#include "Core/Terrain/base/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,12 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         folder.Write(f, ModelTestFiles::ReadText(ModelTestFiles::SceneDir() + f));
     // Larger than one read's block.
     folder.Write("Fence.mesh.xml", ModelTestFiles::ReadText(RepoPath("data/scene/world/scene/Fence.mesh.xml")));
+    ASSERT_TRUE(TestImages::WriteTrueColor(folder.Path("map.tga"), 2, 2, 3, std::vector<std::uint8_t>(12, 9)));
+    // Noise, which deflates to more than a stream's first read.
+    std::vector<std::uint8_t> noise(128 * 128 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = std::uint8_t(i * 2654435761u >> 13);
+    ASSERT_TRUE(TestImages::WritePng(folder.Path("noise.png"), 128, 128, 2, 8, noise));
 
     // What each reader says of its file; empty when it reads it.
     const std::function<std::string()> scene = [&] {
@@ -44,6 +54,22 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         std::string error;
         OgreXmlModelLoader::LoadMesh(folder.Path("Fence.mesh.xml"), &mesh, nullptr, &error);
         return error;
+    };
+    const auto image = [](const char* name) -> std::function<std::string()> {
+        return [name] {
+            std::string error;
+            Image::Load(name, true, Image::Layout::Bytes, &error, Image::Limit());
+            return error;
+        };
+    };
+    const std::function<std::string()> tga = image("map.tga");
+    const std::function<std::string()> png = image("noise.png");
+    const std::function<std::string()> terrain = [] {
+        TerrainDesc desc;
+        desc.SetHeightMap("map.tga", 30.0f);
+        CoutCapture out;
+        Terrain().Create(desc);
+        return out.Text();
     };
     const std::string eio = ": cannot read: Input/output error";
     const std::string rock = folder.Path("Valley.scene") + ": <node> \"Forest\" names the mesh file " +
@@ -62,6 +88,13 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         {scene, "Rock.mesh.xml", "error=EINTR:when=1", ""},
         {fence, "Fence.mesh.xml", "retval=0:when=2+",
          folder.Path("Fence.mesh.xml") + ": cannot read: it ended after 65536 of its 89566 bytes"},
+        {tga, "map.tga", "error=EIO", folder.Path("map.tga") + eio},
+        {tga, "map.tga", "retval=0", folder.Path("map.tga") + ": cannot read: it ended after 0 of its 30 bytes"},
+        {tga, "map.tga", "error=EINTR:when=1", ""},
+        // Past the header, where the decoder would give up.
+        {png, "noise.png", "error=EIO:when=2+", folder.Path("noise.png") + eio},
+        {terrain, "map.tga", "error=EIO",
+         "Height map not loaded: " + folder.Path("map.tga") + eio + "; the terrain stays flat\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file + " " + row.fault);
