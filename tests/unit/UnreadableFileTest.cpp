@@ -11,9 +11,11 @@
 #include "Core/Scenegraph/mesh/TriangleMesh.h"
 #include "Core/Scenegraph/model/OgreXmlModelLoader.h"
 #include "Core/Terrain/base/Terrain.h"
+#include "Sound/MusicPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,14 @@ using namespace Vorm;
 
 namespace {
 
+// Half a second of 8-bit silence at 4 kHz, mono.
+std::string SilentWav()
+{
+    auto le = [](std::uint32_t v, int bytes) { return std::string(reinterpret_cast<const char*>(&v), bytes); };
+    return "RIFF" + le(2036, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(4000, 4) + le(4000, 4) +
+           le(1, 2) + le(8, 2) + "data" + le(2000, 4) + std::string(2000, '\x80');
+}
+
 // Reads that fail on a failing disk, under every reader of data files: the
 // file is named as unreadable with the system's reason, never judged by
 // what the failed read left (empty, cut short, no <nodes>); a read that finds
@@ -29,6 +39,7 @@ namespace {
 // read again.
 TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
 {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempFolder folder;
     RecordingRenderer renderer;
     renderer.GetTexturePath() = folder.Dir();
@@ -42,6 +53,7 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
     for (std::size_t i = 0; i < noise.size(); ++i)
         noise[i] = std::uint8_t(i * 2654435761u >> 13);
     ASSERT_TRUE(TestImages::WritePng(folder.Path("noise.png"), 128, 128, 2, 8, noise));
+    folder.Write("silence.wav", SilentWav());
 
     // What each reader says of its file; empty when it reads it.
     const std::function<std::string()> scene = [&] {
@@ -71,9 +83,15 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         Terrain().Create(desc);
         return out.Text();
     };
+    const std::function<std::string()> music = [&] {
+        CoutCapture out;
+        MusicPlayer(folder.Dir()).Load("silence.wav");
+        return out.Text();
+    };
     const std::string eio = ": cannot read: Input/output error";
     const std::string rock = folder.Path("Valley.scene") + ": <node> \"Forest\" names the mesh file " +
                              folder.Path("Rock.mesh.xml");
+    const std::string wav = "Sound not loaded: " + folder.Path("silence.wav");
     const struct
     {
         const std::function<std::string()>& read;
@@ -95,6 +113,9 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         {png, "noise.png", "error=EIO:when=2+", folder.Path("noise.png") + eio},
         {terrain, "map.tga", "error=EIO",
          "Height map not loaded: " + folder.Path("map.tga") + eio + "; the terrain stays flat\n"},
+        {music, "silence.wav", "error=EIO", wav + eio + "\n"},
+        {music, "silence.wav", "retval=0", wav + ": cannot read: it ended after 0 of its 2044 bytes\n"},
+        {music, "silence.wav", "error=EINTR:when=1", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file + " " + row.fault);
