@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Damaged data, end to end: each case runs world_demo or nature1_demo on its
 # own data folder (links to the real data, with one file replaced by a
-# damaged copy, at start or before an F6 reload) and checks that the program
+# damaged copy, at start or before an F6 reload, or left whole with its reads
+# made to fail by strace) and checks that the program
 # neither dies of a signal nor hangs, keeps its resident memory under 1 GB,
 # names the file in its output, and either ends its start with exit code 1
 # or, where the data has a fallback (images, the music), runs on, or, where
@@ -27,7 +28,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # Peak resident memory a case may reach, in kB.
 memory_bound=$((1024 * 1024))
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool strace; do
   command -v "$tool" >/dev/null || { echo "damaged_data: $tool is missing"; exit 1; }
 done
 # GNU time reports the program's peak resident memory, even when it ends by itself.
@@ -247,6 +248,34 @@ ROWS
   # writes it): read without a word.
   echo "n1-dds-rock|nature1|start|$N/Nature1.material|texture:rock.dds:dds|quiet|$T/rock.dds"
 
+  # Reads that fail as on a failing disk (strace makes them fail, the file
+  # stays as it is): the file is named as unreadable with the system's
+  # reason, never for what the failed read left. A mesh file over one read's
+  # block whose later reads fail, one that ends before its size, and an
+  # interrupted read, which is read again.
+  local eio="cannot read: Input/output error" data
+  for prog in world nature1; do
+    if [ $prog = world ]; then pre= data=$W/Verdmoor; else pre=n1- data=$N/Nature1; fi
+    echo "${pre}read-scene|$prog|start|$data.scene|read:error=EIO|fail|$data.scene: $eio"
+    echo "${pre}read-material|$prog|start|$data.material|read:error=EIO|fail|$data.material: $eio"
+    echo "${pre}read-effect|$prog|start|$E/MaterialEffect.glslfx|read:error=EIO|fail|$E/MaterialEffect.glslfx: $eio"
+    echo "${pre}read-music|$prog|start|$MUSIC|read:error=EIO|runs|$MUSIC: $eio"
+  done
+  echo "read-mesh-water|world|start|$W/Water.mesh.xml|read:error=EIO|fail|$W/Water.mesh.xml: $eio"
+  echo "read-mesh-fence-later|world|start|$W/Fence.mesh.xml|read:error=EIO:when=2+|fail|$W/Fence.mesh.xml: $eio"
+  echo "read-material-ends|world|start|$W/Verdmoor.material|read:retval=0|fail|$W/Verdmoor.material: cannot read: it ended after 0 of its 1385 bytes"
+  echo "read-shader-vert|world|start|$E/MaterialEffect.vert|read:error=EIO|fail|the shader $E/MaterialEffect.vert cannot be read: Input/output error"
+  echo "read-texture-wood|world|start|$T/wood.png|read:error=EIO|runs|$T/wood.png: $eio"
+  echo "read-texture-clumps|world|start|$T/grassClumps/clumps.tga|read:error=EIO|runs|$T/grassClumps/clumps.tga: $eio"
+  echo "read-tHeight|world|start|$T/tHeight.png|read:error=EIO|runs|$T/tHeight.png: $eio"
+  echo "read-tHeight-later|world|start|$T/tHeight.png|read:error=EIO:when=2+|runs|$T/tHeight.png: $eio"
+  echo "read-mesh-rock-eintr|world|start|$W/Rock0.mesh.xml|read:error=EINTR:when=1|quiet|"
+  echo "n1-read-mesh-rock|nature1|start|$N/Rock0.mesh.xml|read:error=EIO|fail|$N/Rock0.mesh.xml: $eio"
+  echo "n1-read-mesh-camera-later|nature1|start|$N/FlyCamera.mesh.xml|read:error=EIO:when=2+|fail|$N/FlyCamera.mesh.xml: $eio"
+  echo "n1-read-shader-frag|nature1|start|$E/MaterialEffect.frag|read:error=EIO|fail|the shader $E/MaterialEffect.frag cannot be read: Input/output error"
+  echo "n1-read-texture-water_floor|nature1|start|$T/water_floor.png|read:error=EIO|runs|$T/water_floor.png: $eio"
+  echo "n1-f6-read-tHeight|nature1|f6|$T/tHeight.png|read:error=EIO|runs|$T/tHeight.png: $eio"
+
   # SIGTERM while the largest mesh file there may be is read: the next one
   # is never opened.
   echo "sigterm-loading|world|sigterm|$W/Water.mesh.xml|fifo:$W/FlyCamera.mesh.xml|quits|"
@@ -399,6 +428,8 @@ bmp_rle8() {
 # link is removed first, so nothing is ever written into the real data.
 damage() {
   local file=$1 kind=$2 orig size vert
+  # Reads made to fail leave the file as it is: launch runs the program under strace.
+  [[ $kind == read:* ]] && return
   orig=$(readlink -f "$file")
   size=$(stat -c %s "$orig" 2>/dev/null)
   rm -f "$file"
@@ -475,15 +506,25 @@ past_deadline() { [ "${EPOCHREALTIME//[!0-9]/}" -gt "$deadline" ]; }
 nap() { read -rt "${1:-0.05}" -u "$nap_fd"; }
 
 # Starts the program in the case's bin/ under GNU time: $pid is time's, the
-# program itself ($program) is its only child; output goes to $log, read
-# from $log_fd as it grows.
+# program itself ($program) is its only child, or strace's for a read fault
+# (strace injects it into every read of the file, named by its real path,
+# which strace names nowhere in the log); output goes to $log, read from
+# $log_fd as it grows.
 launch() {
   : >"$log"
-  (cd "$dir/bin" && exec /usr/bin/time -f '%M %U %S' -o "$dir/peak" "./${prog}_demo") >"$log" 2>&1 &
+  traced=()
+  [[ $kind == read:* ]] && traced=(strace -f -o "$dir/strace" -e "inject=$kind" -P "$(readlink -f "$target")")
+  (cd "$dir/bin" && exec /usr/bin/time -f '%M %U %S' -o "$dir/peak" "${traced[@]}" "./${prog}_demo") >"$log" 2>&1 &
   pid=$! program= toggles=0 partial=
   exec {log_fd}<"$log"
 }
-find_program() { [ -n "$program" ] || read -r program rest 2>/dev/null </proc/$pid/task/$pid/children; }
+find_program() {
+  local child= rest
+  [ -n "$program" ] && return
+  read -r child rest 2>/dev/null </proc/$pid/task/$pid/children
+  [ -n "$child" ] && [ ${#traced[@]} -gt 0 ] && read -r child rest 2>/dev/null </proc/$child/task/$child/children
+  program=$child
+}
 
 # Reads what the program wrote since the last call and counts the lines
 # F5 prints ($toggles).
