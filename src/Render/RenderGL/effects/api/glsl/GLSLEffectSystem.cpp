@@ -239,7 +239,7 @@ boost::shared_ptr<ApiEffect> GLSLEffectSystem::OnCreateEffect(const std::string&
 {
     std::string text;
     if (!File::Load(path, File::kScriptLimit, text, error) || text.empty()) {
-        error = path + ": " + (text.empty() && error.empty() ? "is empty" : error);
+        error = path + ": " + (error.empty() ? "is empty" : error);
         return boost::shared_ptr<ApiEffect>();
     }
 
