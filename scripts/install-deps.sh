@@ -11,7 +11,7 @@ PACKAGES=(
   libdevil-dev libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick time
-  zlib1g-dev lame openbox
+  zlib1g-dev lame openbox strace
 )
 
 missing=()

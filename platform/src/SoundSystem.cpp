@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace Win32 {
@@ -29,9 +30,9 @@ std::string SizeText(long long bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-// The whole file, when it is a regular file of at most `limit` bytes;
-// otherwise why not, worded to follow the path. Opened without waiting, so
-// that a pipe is told, not waited on.
+// The whole file, when it is a regular file of at most `limit` bytes that
+// reads in full; otherwise why not, worded to follow the path. Opened
+// without waiting, so that a pipe is told, not waited on.
 std::string ReadRegularFile(const char* path, long long limit, std::vector<Uint8>& bytes)
 {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -58,15 +59,19 @@ std::string ReadRegularFile(const char* path, long long limit, std::vector<Uint8
         // A file that grows while it is read stops at the size it had.
         bytes.resize(static_cast<std::size_t>(status.st_size));
         std::size_t got = 0;
-        while (got < bytes.size()) {
+        while (got < bytes.size() && error.empty()) {
             const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
+            // A read that fails, or a file shorter than it was, is no sound.
+            if (n < 0)
+                error = std::string("cannot read: ") + std::strerror(errno);
+            else if (n == 0)
+                error = "cannot read: it ended after " + std::to_string(got) + " of its " +
+                        std::to_string(bytes.size()) + " bytes";
+            else
+                got += static_cast<std::size_t>(n);
         }
-        bytes.resize(got);
     }
     close(fd);
     return error;

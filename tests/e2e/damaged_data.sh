@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Damaged data, end to end: each case runs world_demo or nature1_demo on its
 # own data folder (links to the real data, with one file replaced by a
-# damaged copy, at start or before an F6 reload) and checks that the program
+# damaged copy, at start or before an F6 reload, or left whole with its reads
+# made to fail by strace) and checks that the program
 # neither dies of a signal nor hangs, keeps its resident memory under 1 GB,
 # names the file in its output, and either ends its start with exit code 1
 # or, where the data has a fallback (images, the music), runs on, or, where
@@ -27,7 +28,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # Peak resident memory a case may reach, in kB.
 memory_bound=$((1024 * 1024))
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool strace; do
   command -v "$tool" >/dev/null || { echo "damaged_data: $tool is missing"; exit 1; }
 done
 # GNU time reports the program's peak resident memory, even when it ends by itself.
@@ -247,6 +248,38 @@ ROWS
   # writes it): read without a word.
   echo "n1-dds-rock|nature1|start|$N/Nature1.material|texture:rock.dds:dds|quiet|$T/rock.dds"
 
+  # Reads that fail as on a failing disk (strace makes them fail, the file
+  # stays as it is): named as unreadable with the system's reason, never for
+  # what the failed read left. Every read; those after the first block of a
+  # mesh over 64 KiB; a file that ends at once; an interrupted read, read again.
+  local when file fault expect text
+  while IFS='|' read -r name prog when file fault expect text; do
+    echo "$name|$prog|$when|$file|read:$fault|$expect|${text:-$file: cannot read: Input/output error}"
+  done <<ROWS
+read-scene|world|start|$W/Verdmoor.scene|error=EIO|fail|
+read-material|world|start|$W/Verdmoor.material|error=EIO|fail|
+read-material-ends|world|start|$W/Verdmoor.material|retval=0|fail|$W/Verdmoor.material: cannot read: it ended after 0 of its 1385 bytes
+read-mesh-water|world|start|$W/Water.mesh.xml|error=EIO|fail|
+read-mesh-fence-later|world|start|$W/Fence.mesh.xml|error=EIO:when=2+|fail|
+read-mesh-rock-eintr|world|start|$W/Rock0.mesh.xml|error=EINTR:when=1|quiet|$W/Rock0.mesh.xml
+read-effect|world|start|$E/MaterialEffect.glslfx|error=EIO|fail|
+read-shader-vert|world|start|$E/MaterialEffect.vert|error=EIO|fail|the shader $E/MaterialEffect.vert cannot be read: Input/output error
+read-texture-wood|world|start|$T/wood.png|error=EIO|runs|
+read-texture-clumps|world|start|$T/grassClumps/clumps.tga|error=EIO|runs|
+read-tHeight|world|start|$T/tHeight.png|error=EIO|runs|
+read-tHeight-later|world|start|$T/tHeight.png|error=EIO:when=2+|runs|
+read-music|world|start|$MUSIC|error=EIO|runs|
+n1-read-scene|nature1|start|$N/Nature1.scene|error=EIO|fail|
+n1-read-material|nature1|start|$N/Nature1.material|error=EIO|fail|
+n1-read-mesh-rock|nature1|start|$N/Rock0.mesh.xml|error=EIO|fail|
+n1-read-mesh-camera-later|nature1|start|$N/FlyCamera.mesh.xml|error=EIO:when=2+|fail|
+n1-read-effect|nature1|start|$E/MaterialEffect.glslfx|error=EIO|fail|
+n1-read-shader-frag|nature1|start|$E/MaterialEffect.frag|error=EIO|fail|the shader $E/MaterialEffect.frag cannot be read: Input/output error
+n1-read-texture-water_floor|nature1|start|$T/water_floor.png|error=EIO|runs|
+n1-read-music|nature1|start|$MUSIC|error=EIO|runs|
+n1-f6-read-tHeight|nature1|f6|$T/tHeight.png|error=EIO|runs|
+ROWS
+
   # SIGTERM while the largest mesh file there may be is read: the next one
   # is never opened.
   echo "sigterm-loading|world|sigterm|$W/Water.mesh.xml|fifo:$W/FlyCamera.mesh.xml|quits|"
@@ -399,6 +432,8 @@ bmp_rle8() {
 # link is removed first, so nothing is ever written into the real data.
 damage() {
   local file=$1 kind=$2 orig size vert
+  # Reads made to fail leave the file as it is: launch runs the program under strace.
+  [[ $kind == read:* ]] && return
   orig=$(readlink -f "$file")
   size=$(stat -c %s "$orig" 2>/dev/null)
   rm -f "$file"
@@ -475,15 +510,25 @@ past_deadline() { [ "${EPOCHREALTIME//[!0-9]/}" -gt "$deadline" ]; }
 nap() { read -rt "${1:-0.05}" -u "$nap_fd"; }
 
 # Starts the program in the case's bin/ under GNU time: $pid is time's, the
-# program itself ($program) is its only child; output goes to $log, read
-# from $log_fd as it grows.
+# program itself ($program) is its only child, or strace's for a read fault
+# (strace injects it into every read of the file, named by its real path,
+# which strace names nowhere in the log); output goes to $log, read from
+# $log_fd as it grows.
 launch() {
   : >"$log"
-  (cd "$dir/bin" && exec /usr/bin/time -f '%M %U %S' -o "$dir/peak" "./${prog}_demo") >"$log" 2>&1 &
+  traced=()
+  [[ $kind == read:* ]] && traced=(strace -f -o "$dir/strace" -e "inject=$kind" -P "$(readlink -f "$target")")
+  (cd "$dir/bin" && exec /usr/bin/time -f '%M %U %S' -o "$dir/peak" "${traced[@]}" "./${prog}_demo") >"$log" 2>&1 &
   pid=$! program= toggles=0 partial=
   exec {log_fd}<"$log"
 }
-find_program() { [ -n "$program" ] || read -r program rest 2>/dev/null </proc/$pid/task/$pid/children; }
+find_program() {
+  local child= rest
+  [ -n "$program" ] && return
+  read -r child rest 2>/dev/null </proc/$pid/task/$pid/children
+  [ -n "$child" ] && [ ${#traced[@]} -gt 0 ] && read -r child rest 2>/dev/null </proc/$child/task/$child/children
+  program=$child
+}
 
 # Reads what the program wrote since the last call and counts the lines
 # F5 prints ($toggles).

@@ -1,4 +1,5 @@
 #include "GLFixture.h"
+#include "InjectedReads.h"
 #include "RepoFiles.h"
 #include "TestShaders.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <tuple>
 
@@ -232,6 +234,31 @@ TEST_F(GLSLEffectSystemTest, EffectFilesThatAreMissingEmptyOrWithoutShadersAreRe
         EXPECT_EQ(0u, error.find(m_folder.Path(c.first) + ": " + c.second)) << error;
     }
     EXPECT_EQ(0u, m_system.GetCachedEffectCount());
+}
+
+// A read that fails names the effect file or shader as unreadable, never
+// as empty, without a technique or not compiling; an interrupted read is
+// read again.
+TEST_F(GLSLEffectSystemTest, EffectFilesAndShadersThatCannotBeReadAreNamedSo)
+{
+    const std::string effect = m_folder.Path("Flat.glslfx") + ": ";
+    const std::string shader = effect + "the shader " + m_folder.Dir();
+    const std::string vertexBytes = std::to_string(std::strlen(TestShaders::PositionVS()));
+    // In this order: a shader that compiled is not read again.
+    const std::tuple<const char*, const char*, std::string> rows[] = {
+        {"Flat.glslfx", "error=EIO", effect + "cannot read: Input/output error"},
+        {"pos.vert", "retval=0", shader + "pos.vert cannot be read: it ended after 0 of its " + vertexBytes + " bytes"},
+        {"color.frag", "error=EIO", shader + "color.frag cannot be read: Input/output error"},
+        {"Flat.glslfx", "error=EINTR:when=1", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(std::get<0>(row)) + " " + std::get<1>(row));
+        const InjectedReads injected(m_folder.Path(std::get<0>(row)), std::get<1>(row));
+        ASSERT_TRUE(injected.Attached());
+        std::string error;
+        EXPECT_EQ(std::get<2>(row).empty(), bool(m_system.GetEffect("Flat.glslfx", &error)));
+        EXPECT_EQ(std::get<2>(row), error);
+    }
 }
 
 TEST_F(GLSLEffectSystemTest, ShaderNamesAreRelativeToTheEffectsOwnFolder)

@@ -14,11 +14,11 @@ namespace {
 
 const char* const kNotOpen = "m_bOpen && \"file not open\"";
 
-// ReadFile into a string that holds something beforehand.
+// ReadAll into a string that holds something beforehand.
 std::string ReadAll(Vorm::File& f)
 {
     std::string text = "stale";
-    f.ReadFile(text);
+    f.ReadAll(text);
     return text;
 }
 
@@ -31,7 +31,7 @@ protected:
     TempFolder m_folder;
 };
 
-TEST_F(FileTest, ReadFileYieldsWholeTextAndSizeOnDisk)
+TEST_F(FileTest, ReadAllYieldsWholeTextAndSizeOnDisk)
 {
     // No final line end; an empty file; CR LF kept as two characters.
     for (const std::string content : {"technique t\n{\n  pass p0\n}", "", "line1\r\nline2\r\n"})
@@ -43,7 +43,7 @@ TEST_F(FileTest, ReadFileYieldsWholeTextAndSizeOnDisk)
     }
 }
 
-TEST_F(FileTest, ReadReturnsEveryByteButReadFileStopsAtNul)
+TEST_F(FileTest, ReadAndReadAllReturnEveryByteNulsToo)
 {
     std::string bytes;
     for (int i = 0; i < 3000; ++i)
@@ -63,7 +63,7 @@ TEST_F(FileTest, ReadReturnsEveryByteButReadFileStopsAtNul)
 
     f.Close();
     ASSERT_TRUE(f.Open());
-    EXPECT_EQ(ReadAll(f), bytes.substr(0, 73));
+    EXPECT_EQ(ReadAll(f), bytes);
 }
 
 TEST_F(FileTest, UnopenedFileReadsNothing)

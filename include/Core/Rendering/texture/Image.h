@@ -4,6 +4,7 @@
 #include "Core/Math/Vector4.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace Vorm {
@@ -111,6 +112,9 @@ private:
               const Limit& limit) noexcept;
     // The file's pixels into this image; an empty text, or what is wrong.
     std::string Decode(const std::string& path, bool upperLeftOrigin, Layout layout, const Limit& limit);
+    // The same from the opened file's stream of `fileSize` bytes.
+    std::string DecodeStream(std::FILE* file, std::uint64_t fileSize, const std::string& path, bool upperLeftOrigin,
+                             Layout layout, const Limit& limit);
     void Release();
 
     std::uint8_t* m_pData;

@@ -1,5 +1,6 @@
 #include "Core/Rendering/texture/Image.h"
 
+#include "Core/File/File.h"
 #include "Core/Memory/MemTracker.h"
 #include "Core/Rendering/IRenderer.h"
 #include "Core/Rendering/texture/ImageHeader.h"
@@ -246,9 +247,9 @@ bool IndicesInPalette(std::uint32_t width, std::uint32_t height)
     return index && std::all_of(index, index + count, [colours](ILubyte i) { return ILint(i) < colours; });
 }
 
-struct FileCloser
+struct StreamCloser
 {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
 };
 
 // One DevIL image, bound while it lives and deleted however the read ends.
@@ -332,20 +333,32 @@ std::string Image::Decode(const std::string& path, bool upperLeftOrigin, Layout 
         return "cannot open";
     if (!std::filesystem::is_regular_file(status))
         return "is not a regular file";
-    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec)
-        return "cannot open";
-    if (fileSize == 0)
+    File file(path);
+    if (!file.Open(std::numeric_limits<int>::max()))
+        return file.GetError();
+    if (file.GetSize() == 0)
         return "is empty";
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    const std::unique_ptr<std::FILE, StreamCloser> stream(file.OpenStream());
+    if (!stream)
         return "cannot open";
+    std::string reason =
+        DecodeStream(stream.get(), std::uint64_t(file.GetSize()), path, upperLeftOrigin, layout, limit);
+    // Whatever a decoder made of it, a read that failed is what is wrong.
+    if (!file.GetError().empty()) {
+        Release();
+        reason = file.GetError();
+    }
+    return reason;
+}
 
+std::string Image::DecodeStream(std::FILE* file, std::uint64_t fileSize, const std::string& path,
+                                bool upperLeftOrigin, Layout layout, const Limit& limit)
+{
     // The decoder sees the file only once its header has been checked, and
     // is the one of the kind that header is.
     ImageHeader header;
     std::string reason;
-    if (!header.Read(file.get(), fileSize, path, reason))
+    if (!header.Read(file, fileSize, path, reason))
         return reason;
     reason = CheckSize(header, limit);
     if (!reason.empty())
@@ -353,9 +366,9 @@ std::string Image::Decode(const std::string& path, bool upperLeftOrigin, Layout 
     if (header.IsCutShort())
         return "is cut short: " + std::to_string(header.GetFileBytes()) + " of the " +
                std::to_string(header.GetNeededBytes()) + " bytes its header announces";
-    if (!RunLengthStream::Check(file.get(), header, reason))
+    if (!RunLengthStream::Check(file, header, reason))
         return reason;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
+    if (std::fseek(file, 0, SEEK_SET) != 0)
         return "cannot be read";
 
     InitDevIL();
@@ -366,7 +379,7 @@ std::string Image::Decode(const std::string& path, bool upperLeftOrigin, Layout 
     // After a failed load DevIL's placeholder image is bound: nothing of it
     // may end up in the image. A load can succeed and still leave an error
     // (a file that ends early): that counts as failed.
-    const ILboolean loaded = ilLoadF(DecoderOf(header.GetKind()), file.get());
+    const ILboolean loaded = ilLoadF(DecoderOf(header.GetKind()), file);
     const ILenum loadError = ilGetError();
     DrainILErrors();
     if (loaded != IL_TRUE || loadError != IL_NO_ERROR)

@@ -130,15 +130,11 @@ bool OgreXmlModelLoader::LoadMaterialsFromFile(const std::string& path, Material
             *error = path + ": " + reason;
         return false;
     };
+    // Every byte, NULs too: only line feeds cut the text.
     std::string text;
-    {
-        File file(path);
-        if (!file.Open(File::kScriptLimit))
-            return failed(file.GetError());
-        // Every byte, NULs too: only line feeds cut the text.
-        text.resize(static_cast<size_t>(file.GetSize()));
-        text.resize(static_cast<size_t>(file.Read(&text[0], file.GetSize())));
-    }
+    std::string unread;
+    if (!File::Load(path, File::kScriptLimit, text, unread))
+        return failed(unread);
 
     std::string name;
     std::string textureName;

@@ -480,14 +480,11 @@ bool OgreXmlModelLoader::LoadMesh(const std::string& path, TriangleMesh* mesh, s
             *meshError = path + ": " + reason;
         return false;
     };
-    File file(path);
-    if (!file.Open(File::kMeshLimit))
-        return failed(file.GetError());
     // Every byte: the XML ends at a NUL, as the library reads it.
     std::string text;
-    text.resize(static_cast<size_t>(file.GetSize()));
-    text.resize(static_cast<size_t>(file.Read(&text[0], file.GetSize())));
-    file.Close();
+    std::string unread;
+    if (!File::Load(path, File::kMeshLimit, text, unread))
+        return failed(unread);
     if (text.empty())
         return failed("is empty");
     if (text[0] == '\0')

@@ -27,6 +27,21 @@ struct Block
     size_t m_bodyEnd;   // the matching '}'
 };
 
+// What is wrong with a shader file that did not load, worded to follow
+// "the shader <path>"; `reason` is the file layer's, empty for a file that
+// read as nothing.
+std::string ShaderFault(const std::string& reason)
+{
+    static const std::string kUnread = "cannot read: ";
+    if (reason.empty())
+        return "is empty";
+    if (reason == "cannot open")
+        return "cannot be opened";
+    if (reason.compare(0, kUnread.size(), kUnread) == 0)
+        return "cannot be read: " + reason.substr(kUnread.size());
+    return reason;
+}
+
 // The first line of a compiler or linker log that says something.
 std::string FirstLine(const std::string& log)
 {
@@ -222,22 +237,11 @@ bool GLSLEffectSystem::ParseEffect(const std::string& text, std::vector<Techniqu
 
 boost::shared_ptr<ApiEffect> GLSLEffectSystem::OnCreateEffect(const std::string& path, std::string& error)
 {
-    File file(path);
-    if (!file.Open(File::kScriptLimit)) {
-        error = path + ": " + file.GetError();
+    std::string text;
+    if (!File::Load(path, File::kScriptLimit, text, error) || text.empty()) {
+        error = path + ": " + (error.empty() ? "is empty" : error);
         return boost::shared_ptr<ApiEffect>();
     }
-    const int size = file.GetSize();
-    if (size <= 0) {
-        error = path + ": is empty";
-        return boost::shared_ptr<ApiEffect>();
-    }
-
-    char* buffer = VORM_NEW char[size + 1];
-    const int read = file.Read(buffer, size);
-    file.Close();
-    const std::string text(buffer, static_cast<size_t>(read));
-    VORM_DELETE[] buffer;
 
     const size_t slash = path.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -329,18 +333,15 @@ bool GLSLEffectSystem::CreateShaders(const std::string& folder, const std::vecto
         if (!shader) {
             // An empty source would compile and fail only the link, which
             // cannot say which file is at fault.
-            File file(path);
-            const bool opened = file.Open(File::kScriptLimit);
-            if (!opened || file.GetSize() == 0) {
-                const std::string& reason = file.GetError();
-                error = "the shader " + path + " " +
-                        (opened ? "is empty" : reason == "cannot open" ? "cannot be opened" : reason);
+            std::string source;
+            std::string reason;
+            if (!File::Load(path, File::kScriptLimit, source, reason) || source.empty()) {
+                error = "the shader " + path + " " + ShaderFault(reason);
                 return false;
             }
-            file.Close();
             shader.reset(VORM_NEW GLSLShader(path, type));
             std::string log;
-            if (!shader->Compile(log)) {
+            if (!shader->Compile(source, log)) {
                 error = "the shader " + path + " does not compile: " + FirstLine(log);
                 return false;
             }

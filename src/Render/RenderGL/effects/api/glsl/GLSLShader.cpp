@@ -1,7 +1,6 @@
 #include "RenderGL/effects/api/glsl/GLSLShader.h"
 
 #include "Core/File/File.h"
-#include "Core/Memory/MemTracker.h"
 #include "RenderGL/GLUtil.h"
 
 #include <GL/glew.h>
@@ -41,25 +40,21 @@ GLSLShader::~GLSLShader()
 
 bool GLSLShader::Compile(std::string& log)
 {
-    File file(m_path);
-    if (!file.Open(File::kScriptLimit))
-        return false;
+    std::string source;
+    std::string unread;
+    return File::Load(m_path, File::kScriptLimit, source, unread) && Compile(source, log);
+}
 
+bool GLSLShader::Compile(const std::string& source, std::string& log)
+{
     if (m_handle == 0) {
         log = "shader type not supported by this GL context: " + m_path;
         return false;
     }
 
-    const int size = file.GetSize();
-    char* source = VORM_NEW char[size + 1];
-    const int read = file.Read(source, size);
-    source[read] = '\0';
-    file.Close();
-
-    const char* text = source;
+    const char* text = source.c_str();
     glShaderSource(m_handle, 1, &text, nullptr);
     glCompileShader(m_handle);
-    VORM_DELETE[] source;
 
     GLint status = GL_FALSE;
     glGetShaderiv(m_handle, GL_COMPILE_STATUS, &status);

@@ -19,9 +19,12 @@ public:
     GLSLShader& operator=(const GLSLShader&) = delete;
 
     // Reads the source file and compiles it. false: the file did not open
-    // (log untouched), the shader object could not be created, or the
-    // compiler refused the source (its info log in `log`).
+    // or read (log untouched), or as Compile(source, log).
     bool Compile(std::string& log);
+    // Compiles the file's text as already read. false: the shader object
+    // could not be created, or the compiler refused the source (its info
+    // log in `log`).
+    bool Compile(const std::string& source, std::string& log);
 
     // GL shader name; 0 when the context cannot create this shader type.
     unsigned GetHandle() const { return m_handle; }
