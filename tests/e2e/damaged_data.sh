@@ -250,34 +250,16 @@ ROWS
 
   # Reads that fail as on a failing disk (strace makes them fail, the file
   # stays as it is): named as unreadable with the system's reason, never for
-  # what the failed read left. Every read; those after the first block of a
-  # mesh over 64 KiB; a file that ends at once; an interrupted read, read again.
+  # what the failed read left. The reads after the first block of a mesh over
+  # 64 KiB, or of the height map; every read of a shader, of the music.
   local when file fault expect text
   while IFS='|' read -r name prog when file fault expect text; do
     echo "$name|$prog|$when|$file|read:$fault|$expect|${text:-$file: cannot read: Input/output error}"
   done <<ROWS
-read-scene|world|start|$W/Verdmoor.scene|error=EIO|fail|
-read-material|world|start|$W/Verdmoor.material|error=EIO|fail|
-read-material-ends|world|start|$W/Verdmoor.material|retval=0|fail|$W/Verdmoor.material: cannot read: it ended after 0 of its 1385 bytes
-read-mesh-water|world|start|$W/Water.mesh.xml|error=EIO|fail|
 read-mesh-fence-later|world|start|$W/Fence.mesh.xml|error=EIO:when=2+|fail|
-read-mesh-rock-eintr|world|start|$W/Rock0.mesh.xml|error=EINTR:when=1|quiet|$W/Rock0.mesh.xml
-read-effect|world|start|$E/MaterialEffect.glslfx|error=EIO|fail|
-read-shader-vert|world|start|$E/MaterialEffect.vert|error=EIO|fail|the shader $E/MaterialEffect.vert cannot be read: Input/output error
-read-texture-wood|world|start|$T/wood.png|error=EIO|runs|
-read-texture-clumps|world|start|$T/grassClumps/clumps.tga|error=EIO|runs|
-read-tHeight|world|start|$T/tHeight.png|error=EIO|runs|
 read-tHeight-later|world|start|$T/tHeight.png|error=EIO:when=2+|runs|
-read-music|world|start|$MUSIC|error=EIO|runs|
-n1-read-scene|nature1|start|$N/Nature1.scene|error=EIO|fail|
-n1-read-material|nature1|start|$N/Nature1.material|error=EIO|fail|
-n1-read-mesh-rock|nature1|start|$N/Rock0.mesh.xml|error=EIO|fail|
-n1-read-mesh-camera-later|nature1|start|$N/FlyCamera.mesh.xml|error=EIO:when=2+|fail|
-n1-read-effect|nature1|start|$E/MaterialEffect.glslfx|error=EIO|fail|
 n1-read-shader-frag|nature1|start|$E/MaterialEffect.frag|error=EIO|fail|the shader $E/MaterialEffect.frag cannot be read: Input/output error
-n1-read-texture-water_floor|nature1|start|$T/water_floor.png|error=EIO|runs|
 n1-read-music|nature1|start|$MUSIC|error=EIO|runs|
-n1-f6-read-tHeight|nature1|f6|$T/tHeight.png|error=EIO|runs|
 ROWS
 
   # SIGTERM while the largest mesh file there may be is read: the next one

@@ -7,10 +7,10 @@
 namespace Vorm {
 
 // Read-only access to one file: open, query its size, read every byte of it
-// (ReadAll, or Load for the whole round), read it in pieces, or hand it to a
-// decoder as a stdio stream. Only a regular file of at most a given size
-// opens: a pipe, a device or a directory could block the reader or never
-// end. A read that fails, or that finds the file shorter than it was when
+// (ReadAll or ReadFile, or Load for the whole round), read it in pieces, or
+// hand it to a decoder as a stdio stream. Only a regular file of at most a
+// given size opens: a pipe, a device or a directory could block the reader
+// or never end. A read that fails, or that finds the file shorter than it was when
 // opened, is an error of its own ("cannot read: ..."), never the file's end.
 class File
 {
@@ -56,6 +56,8 @@ public:
     // Every byte of the file from its start, exactly GetSize() of them;
     // false, and `out` empty, when a read fails.
     bool ReadAll(std::string& out);
+    // The same, ending at the first NUL character: the text a parser sees.
+    bool ReadFile(std::string& out);
     // A stdio stream over Read, for decoders that take a FILE*; null when
     // the file is not open. Close it with fclose before this File goes.
     std::FILE* OpenStream();

@@ -173,6 +173,14 @@ bool File::ReadAll(std::string& out)
     return false;
 }
 
+bool File::ReadFile(std::string& out)
+{
+    if (!ReadAll(out))
+        return false;
+    out.resize(std::strlen(out.c_str()));
+    return true;
+}
+
 bool File::Seek(long long offset)
 {
     if (offset < 0 || lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0)

@@ -127,13 +127,13 @@ bool OgreXmlModelLoader::LoadScene(const std::string& path, const std::string& n
         return false;
     }
 
+    File file(sceneFile);
     std::string text;
-    if (!File::Load(sceneFile, File::kSceneLimit, text, m_error)) {
-        m_error = sceneFile + ": " + m_error;
+    if (!file.Open(File::kSceneLimit) || !file.ReadFile(text)) {
+        m_error = sceneFile + ": " + file.GetError();
         return false;
     }
-    // The scene ends at its first NUL.
-    text.resize(std::strlen(text.c_str()));
+    file.Close();
 
     // The parse and the walk below recurse once per level of nesting: a
     // file nested deeper than any scene is refused before either starts.
