@@ -14,7 +14,6 @@ void SdlSettings::Hold()
         // with GLX contexts made by SDL; no other driver can work.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "0", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "0", SDL_HINT_OVERRIDE);
         // The visual follows from the pixel format asked for, not from an
         // id picked for some other program.
         SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "", SDL_HINT_OVERRIDE);

@@ -253,7 +253,7 @@ done
 # F1 once its reader has gone, and end at SIGTERM within seconds, with exit
 # code 0 and no leaks.
 ways() {
-  echo "sdl-variables|SDL_VIDEODRIVER=wayland SDL_VIDEO_X11_FORCE_EGL=1 SDL_NO_SIGNAL_HANDLERS=1 SDL_OPENGL_LIBRARY=/nonexistent.so SDL_VIDEO_X11_WINDOW_VISUALID=0x999|log"
+  echo "sdl-variables|SDL_VIDEODRIVER=wayland SDL_VIDEO_X11_FORCE_EGL=1 SDL_NO_SIGNAL_HANDLERS=1 SDL_OPENGL_LIBRARY=/nonexistent.so SDL_VIDEO_X11_WINDOW_VISUALID=0x999 SDL_VIDEO_X11_VISUALID=0x999|log"
   echo "stdout-into-head||head-bytes"
   echo "both-into-head||head-line"
   echo "output-closed||closed"
