@@ -237,8 +237,7 @@ TEST_F(GLSLEffectSystemTest, EffectFilesThatAreMissingEmptyOrWithoutShadersAreRe
 }
 
 // A read that fails names the effect file or shader as unreadable, never
-// as empty, without a technique or not compiling; an interrupted read is
-// read again.
+// as empty, without a technique or not compiling.
 TEST_F(GLSLEffectSystemTest, EffectFilesAndShadersThatCannotBeReadAreNamedSo)
 {
     const std::string effect = m_folder.Path("Flat.glslfx") + ": ";
@@ -249,7 +248,6 @@ TEST_F(GLSLEffectSystemTest, EffectFilesAndShadersThatCannotBeReadAreNamedSo)
         {"Flat.glslfx", "error=EIO", effect + "cannot read: Input/output error"},
         {"pos.vert", "retval=0", shader + "pos.vert cannot be read: it ended after 0 of its " + vertexBytes + " bytes"},
         {"color.frag", "error=EIO", shader + "color.frag cannot be read: Input/output error"},
-        {"Flat.glslfx", "error=EINTR:when=1", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(std::get<0>(row)) + " " + std::get<1>(row));

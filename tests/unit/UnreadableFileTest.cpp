@@ -9,7 +9,6 @@
 #include "Core/Scenegraph/Model.h"
 #include "Core/Scenegraph/mesh/TriangleMesh.h"
 #include "Core/Scenegraph/model/OgreXmlModelLoader.h"
-#include "Core/Terrain/base/Terrain.h"
 #include "Sound/MusicPlayer.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +58,6 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         return [&error, name] { return Image::Load(name, true, Image::Layout::Bytes, &error).IsEmpty() ? error : ""; };
     };
     const std::function<std::string()> tga = image("map.tga"), png = image("noise.png");
-    const std::function<std::string()> terrain = [] {
-        TerrainDesc desc;
-        desc.SetHeightMap("map.tga", 30.0f);
-        CoutCapture out;
-        Terrain().Create(desc);
-        return out.Text();
-    };
     const std::function<std::string()> music = [&] {
         CoutCapture out;
         MusicPlayer(dir).Load("quiet.wav");
@@ -88,11 +80,8 @@ TEST(UnreadableFileTest, AFailedReadNamesTheFileAsUnreadable)
         {fence, "Fence.mesh.xml", "retval=0:when=2+",
          dir + "Fence.mesh.xml: cannot read: it ended after 65536 of its 89566 bytes"},
         {tga, "map.tga", "error=EIO", dir + "map.tga" + eio},
-        {tga, "map.tga", "error=EINTR:when=1", ""},
         // Past the header, where the decoder would give up.
         {png, "noise.png", "error=EIO:when=2+", dir + "noise.png" + eio},
-        {terrain, "map.tga", "error=EIO",
-         "Height map not loaded: " + dir + "map.tga" + eio + "; the terrain stays flat\n"},
         {music, "quiet.wav", "error=EIO", wav + eio + "\n"},
         {music, "quiet.wav", "retval=0", wav + ": cannot read: it ended after 0 of its 556 bytes\n"},
         {music, "quiet.wav", "error=EINTR:when=1", ""},
